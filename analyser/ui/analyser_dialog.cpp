@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "analyser/ui/dialog_builder.h"
-#include "analyser/ui/file_chooser.h"
-#include "analyser/ui/message_presenter.h"
-#include "analyser/ui/program_icon.h"
 #include "analyser/ui/progress_dialog.h"
+#include "desktop/dialog_builder.h"
+#include "desktop/file_chooser.h"
+#include "desktop/message_presenter.h"
+#include "desktop/program_icon.h"
 
 namespace analyser::ui {
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "analyser/messages.h"
-#include "analyser/ui/dialog_builder.h"
+#include "desktop/dialog_builder.h"
 
 namespace analyser::ui {
 

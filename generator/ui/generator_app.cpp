@@ -1,9 +1,9 @@
 #include "generator/ui/generator_app.h"
 
-#include "analyser/ui/dialog_units.h"
-#include "analyser/ui/file_chooser.h"
-#include "analyser/ui/message_presenter.h"
-#include "analyser/ui/program_icon.h"
+#include "desktop/dialog_units.h"
+#include "desktop/file_chooser.h"
+#include "desktop/message_presenter.h"
+#include "desktop/program_icon.h"
 #include "generator/ui/generator_dialog.h"
 
 namespace generator::ui {

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "analyser/ui/dialog_builder.h"
-#include "analyser/ui/file_chooser.h"
-#include "analyser/ui/message_presenter.h"
-#include "analyser/ui/program_icon.h"
+#include "desktop/dialog_builder.h"
+#include "desktop/file_chooser.h"
+#include "desktop/message_presenter.h"
+#include "desktop/program_icon.h"
 
 namespace generator::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "analyser/ui/dialog_units.h"
 #include "analyser/ui/progress_dialog.h"
+#include "desktop/dialog_units.h"
 #include "layout_checks.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"

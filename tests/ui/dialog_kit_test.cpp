@@ -7,9 +7,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "analyser/ui/dialog_units.h"
-#include "analyser/ui/file_chooser.h"
-#include "analyser/ui/message_presenter.h"
+#include "desktop/dialog_units.h"
+#include "desktop/file_chooser.h"
+#include "desktop/message_presenter.h"
 
 namespace dialog_kit {
 namespace {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "analyser/ui/dialog_units.h"
+#include "desktop/dialog_units.h"
 #include "layout_checks.h"
 #include "support/temp_dir.h"
 #include "track/track_format.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "analyser/ui/dialog_units.h"
+#include "desktop/dialog_units.h"
 #include "layout_checks.h"
 
 namespace analyser::ui {

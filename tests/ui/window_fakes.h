@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "analyser/ui/file_chooser.h"
-#include "analyser/ui/message_presenter.h"
+#include "desktop/file_chooser.h"
+#include "desktop/message_presenter.h"
 
 namespace testing_support {
 

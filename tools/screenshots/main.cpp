@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "analyser/ui/analyser_dialog.h"
-#include "analyser/ui/file_chooser.h"
-#include "analyser/ui/message_presenter.h"
 #include "analyser/ui/progress_dialog.h"
+#include "desktop/file_chooser.h"
+#include "desktop/message_presenter.h"
 #include "generator/ui/generator_dialog.h"
 
 namespace {

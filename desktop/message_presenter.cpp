@@ -1,4 +1,4 @@
-#include "analyser/ui/message_presenter.h"
+#include "desktop/message_presenter.h"
 
 #include <QMessageBox>
 

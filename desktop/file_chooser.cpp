@@ -1,4 +1,4 @@
-#include "analyser/ui/file_chooser.h"
+#include "desktop/file_chooser.h"
 
 #include <QComboBox>
 #include <QFileDialog>

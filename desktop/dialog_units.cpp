@@ -1,4 +1,4 @@
-#include "analyser/ui/dialog_units.h"
+#include "desktop/dialog_units.h"
 
 #include <QApplication>
 #include <QFontDatabase>

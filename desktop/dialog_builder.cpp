@@ -1,4 +1,4 @@
-#include "analyser/ui/dialog_builder.h"
+#include "desktop/dialog_builder.h"
 
 #include <QGroupBox>
 #include <QLabel>

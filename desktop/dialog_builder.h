@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QString>
 
-#include "analyser/ui/dialog_units.h"
+#include "desktop/dialog_units.h"
 
 class QGroupBox;
 class QLabel;

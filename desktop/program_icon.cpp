@@ -1,4 +1,4 @@
-#include "analyser/ui/program_icon.h"
+#include "desktop/program_icon.h"
 
 namespace dialog_kit {
 
