@@ -33,7 +33,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const QDir icons(args.at(1));
-  for (const QString& name : {QStringLiteral("tonalyx"), QStringLiteral("scorvane")}) {
+  for (const QString& name :
+       {QStringLiteral("tonalyx"), QStringLiteral("scorvane"), QStringLiteral("tonalyx-studio")}) {
     for (int side : {16, 32, 48}) {
       const QString png = icons.filePath(QStringLiteral("%1x%1/%2.png").arg(side).arg(name));
       if (!render(icons.filePath(name + QStringLiteral(".svg")), side, png)) {

@@ -1,0 +1,92 @@
+#include "studio/analysis_runner.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <chrono>
+
+#include "analyser/messages.h"
+
+namespace studio {
+
+// Lives on the worker thread for one job.
+class AnalysisRunner::WorkerHost final : public analyser::JobHost {
+ public:
+  WorkerHost(AnalysisRunner& runner, std::atomic<bool>& cancel)
+      : runner_(runner), cancel_(cancel) {}
+  void attach(analyser::Analyser& analyser) { analyser_ = &analyser; }
+  const std::string& message() const { return message_; }
+
+  void showMessage(const std::string& text, bool) override { message_ = text; }
+  bool openProgress() override {
+    started_ = Clock::now();
+    return true;
+  }
+  void updateProgress(double remainingSeconds) override {
+    const double spent = std::chrono::duration<double>(Clock::now() - started_).count();
+    const double total = spent + std::max(remainingSeconds, 0.0);
+    emit runner_.progressed(total > 0 ? spent / total : 0.0, remainingSeconds);
+  }
+  void closeProgress() override {}
+  void pumpEvents() override {
+    if (cancel_.load() && analyser_ != nullptr) analyser_->requestStop();
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  AnalysisRunner& runner_;
+  std::atomic<bool>& cancel_;
+  analyser::Analyser* analyser_ = nullptr;
+  Clock::time_point started_;
+  std::string message_;
+};
+
+AnalysisRunner::AnalysisRunner(QObject* parent) : QObject(parent) {}
+
+AnalysisRunner::~AnalysisRunner() {
+  next_.reset();
+  cancelRequested_.store(true);
+  if (worker_.joinable()) worker_.join();
+}
+
+void AnalysisRunner::start(const analyser::AnalysisControls& controls) {
+  if (running()) {
+    next_ = controls;
+    cancelRequested_.store(true);
+    return;
+  }
+  launch(controls);
+}
+
+void AnalysisRunner::cancel() {
+  next_.reset();
+  cancelRequested_.store(true);
+}
+
+void AnalysisRunner::launch(const analyser::AnalysisControls& controls) {
+  cancelRequested_.store(false);
+  worker_ = std::thread([this, controls, threads = threads_] {
+    WorkerHost host(*this, cancelRequested_);
+    analyser::Analyser analyser(host);
+    host.attach(analyser);
+    analyser.setThreadCount(threads);
+    analyser.runAnalysisJob(controls);
+    const QString message = QString::fromStdString(host.message());
+    const bool ok = host.message() == analyser::kFinished;
+    QMetaObject::invokeMethod(
+        this, [this, message, ok] { workerDone(message, ok); }, Qt::QueuedConnection);
+  });
+}
+
+// Back on the runner's thread once the worker has nothing left to do.
+void AnalysisRunner::workerDone(const QString& message, bool ok) {
+  if (worker_.joinable()) worker_.join();
+  if (next_) {
+    const analyser::AnalysisControls controls = *next_;
+    next_.reset();
+    launch(controls);
+    return;
+  }
+  emit finished(message, ok);
+}
+
+}  // namespace studio

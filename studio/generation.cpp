@@ -1,0 +1,38 @@
+#include "studio/generation.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "generator/conversion.h"
+#include "generator/messages.h"
+
+namespace studio {
+namespace {
+
+class KeptMessage final : public generator::MessageSink {
+ public:
+  void showMessage(const std::string& text, bool) override { text_ = text; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+Generation generateMml(const StudioSettings& settings, const std::string& trackPath,
+                       int trackUnit) {
+  KeptMessage message;
+  generator::Generator generator(message);
+  generator.runConversion(generationControls(settings, trackPath, trackUnit));
+  Generation result;
+  result.message = message.text();
+  if (result.message != generator::kFinished) return result;
+  std::ifstream in(generator.lastOutputPath(), std::ios::binary);
+  result.mml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  result.ok = static_cast<bool>(in) || in.eof();
+  if (!result.ok) result.message = generator.lastOutputPath() + ": cannot be read";
+  return result;
+}
+
+}  // namespace studio

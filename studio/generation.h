@@ -1,0 +1,21 @@
+#pragma once
+// One generation from the kept track file: the Scorvane window's conversion
+// with the studio's settings, its MML text read back into memory.
+
+#include <string>
+
+#include "studio/studio_settings.h"
+
+namespace studio {
+
+struct Generation {
+  std::string message;  // the conversion's one message
+  bool ok = false;      // the MML text was written
+  std::string mml;      // its bytes
+};
+
+// Converts the track at `trackPath` (analysed at `trackUnit` frames a second)
+// into MML text beside it.
+Generation generateMml(const StudioSettings& settings, const std::string& trackPath, int trackUnit);
+
+}  // namespace studio

@@ -1,0 +1,65 @@
+#include "studio/studio_settings.h"
+
+#include "generator/messages.h"
+
+namespace studio {
+
+Refusal checkGeneration(const StudioSettings& settings) {
+  generator::GenerationSettings read;
+  std::string ignoredPath;
+  // Any name ending in "dat" passes the path check, which the studio never fails.
+  const std::string message = generator::readGenerationSettings(
+      generationControls(settings, "track.dat", settings.unit), read, ignoredPath);
+  if (message.empty()) return {};
+  if (message == generator::kTempoOutOfRange) return {Field::tempo, message};
+  if (message == generator::kFineTempoOutOfRange) return {Field::fineTempo, message};
+  if (message == generator::kVolumeOutOfRange) return {Field::volume, message};
+  return {Field::compensation, message};
+}
+
+bool pitchSortAllowed(const StudioSettings& settings) {
+  return !settings.stagger || settings.unit == 60;
+}
+
+analyser::AnalysisControls analysisControls(const StudioSettings& settings,
+                                            const std::string& wavePath) {
+  analyser::AnalysisControls controls;
+  controls.pathText = wavePath;
+  controls.unit20 = settings.unit == 20;
+  controls.unit30 = settings.unit == 30;
+  controls.unit60 = settings.unit == 60;
+  controls.staggerOn = settings.stagger;
+  controls.optimiseOff = !settings.optimise;
+  return controls;
+}
+
+generator::GenerationControls generationControls(const StudioSettings& settings,
+                                                 const std::string& trackPath, int trackUnit) {
+  generator::GenerationControls controls;
+  controls.pathText = trackPath;
+  // The Scorvane window's TEMPO text: the tempo, and "/fine" when one is given.
+  controls.tempoText = settings.tempoText;
+  if (!settings.fineTempoText.empty()) controls.tempoText += "/" + settings.fineTempoText;
+  controls.volumeText = settings.volumeText;
+  controls.compensationText = settings.compensationText;
+  controls.detuneOff = !settings.detune;
+  controls.psg = settings.chip == Chip::psg;
+  controls.scc = settings.chip == Chip::scc;
+  controls.fm = settings.chip == Chip::fm;
+  controls.channels3 = settings.channels == 3;
+  controls.channels4 = settings.channels == 4;
+  controls.channels5 = settings.channels == 5;
+  controls.unit15 = trackUnit == 15;
+  controls.unit20 = trackUnit == 20;
+  controls.unit30 = trackUnit == 30;
+  controls.unit60 = trackUnit == 60;
+  controls.pitchSortOn = settings.pitchSort && pitchSortAllowed(settings);
+  return controls;
+}
+
+bool analysisDiffers(const StudioSettings& before, const StudioSettings& after) {
+  return before.unit != after.unit || before.stagger != after.stagger ||
+         before.optimise != after.optimise;
+}
+
+}  // namespace studio

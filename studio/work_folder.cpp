@@ -1,0 +1,56 @@
+#include "studio/work_folder.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "track/path_rules.h"
+#include "track/whole_file.h"
+
+namespace studio {
+
+WorkFolder::WorkFolder() {
+  std::error_code error;
+  std::string pattern = (std::filesystem::temp_directory_path(error) / "tonalyx-studio-XXXXXX");
+  if (!error && ::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+WorkFolder::~WorkFolder() {
+  std::error_code ignored;
+  if (valid()) std::filesystem::remove_all(path_, ignored);
+}
+
+std::string WorkFolder::stage(const std::string& soundPath) {
+  if (!valid()) return "no temporary folder";
+  for (const std::string& stale : {wavePath(), trackPath(), mmlPath()}) ::unlink(stale.c_str());
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(soundPath, error);
+  if (!error) std::filesystem::create_symlink(absolute, wavePath(), error);
+  return error ? soundPath + ": " + error.message() : std::string{};
+}
+
+std::string mmlPathFor(const std::string& soundPath) {
+  return track::replaceLastCharacters(soundPath, 4, ".txt");
+}
+
+std::string trackPathFor(const std::string& soundPath) {
+  return track::replaceLastCharacters(soundPath, 4, ".dat");
+}
+
+std::string siblingPath(const std::string& soundPath, const std::string& suffix) {
+  return track::replaceLastCharacters(soundPath, 4, suffix);
+}
+
+std::string copyWhole(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return from + ": cannot be read";
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return from + ": cannot be read";
+  const std::string error = track::writeWholeFile(to, bytes.data(), bytes.size());
+  return error.empty() ? error : to + ": " + error;
+}
+
+}  // namespace studio

@@ -1,0 +1,43 @@
+#pragma once
+// The studio's private folder: the opened sound is staged there under a name
+// the analysis accepts, and the analysis and the generator write their track
+// file and MML text beside it. Saving and exporting copy those files out, so
+// what the studio saves is what the tools wrote, byte for byte.
+
+#include <string>
+
+namespace studio {
+
+class WorkFolder {
+ public:
+  WorkFolder();   // a fresh folder under the system's temporary folder
+  ~WorkFolder();  // removes it with everything in it
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  bool valid() const { return !path_.empty(); }
+  std::string wavePath() const { return path_ + "/sound.wav"; }
+  std::string trackPath() const { return path_ + "/sound.dat"; }
+  std::string mmlPath() const { return path_ + "/sound.txt"; }
+
+  // Makes wavePath() stand for `soundPath` (a link, not a copy) and drops the
+  // last opening's results. Returns an error text, empty on success.
+  std::string stage(const std::string& soundPath);
+
+ private:
+  std::string path_;
+};
+
+// Where the tools put their outputs for `soundPath`: the path without its
+// last four characters ("song.wav" gives "song.txt" and "song.dat").
+std::string mmlPathFor(const std::string& soundPath);
+std::string trackPathFor(const std::string& soundPath);
+// "song.wav" gives "song-preview.wav", "song.vgm", "song-spectrogram.png"...
+std::string siblingPath(const std::string& soundPath, const std::string& suffix);
+
+// Copies the file at `from` to `to` as the tools write theirs: whole, under a
+// temporary name renamed into place, an old file kept on failure. Returns an
+// error text naming `to`, empty on success.
+std::string copyWhole(const std::string& from, const std::string& to);
+
+}  // namespace studio
