@@ -10,7 +10,7 @@ packages=(
   libsndfile1-dev libsoxr-dev libfftw3-dev libcli11-dev
   qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   xvfb xauth pulseaudio pulseaudio-utils
-  help2man desktop-file-utils appstream dpkg-dev file
+  help2man desktop-file-utils appstream dpkg-dev file bash-completion
 )
 
 missing=()

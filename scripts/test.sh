@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build,
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# the Debian package installed and removed again, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a
 # short run of each fuzzing harness on its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +11,9 @@ echo "== release build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release -j2
 ctest --preset release -j2
+
+echo "== the Debian package: build, install, use, remove"
+scripts/package-test.sh
 
 echo "== fuzzing harnesses, briefly"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
