@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
   QApplication::setOrganizationName(QStringLiteral("Tonalyx"));
   QApplication::setApplicationName(QStringLiteral("Tonalyx Studio"));
   QApplication::setApplicationVersion(QStringLiteral(TONALYX_VERSION));
-  QApplication::setDesktopFileName(QStringLiteral("tonalyx-studio"));
+  QApplication::setDesktopFileName(QStringLiteral("org.tonalyx.Studio"));
   QApplication::setWindowIcon(dialog_kit::programIcon(QStringLiteral("tonalyx-studio")));
 
   // The texts follow the system's language: Japanese where it is Japanese,

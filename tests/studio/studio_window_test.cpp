@@ -1,0 +1,258 @@
+// The studio window offscreen: a sound analysed off the window's thread,
+// settings to regeneration, refusals beside their fields, and saved files
+// compared byte for byte with what the command-line tools write.
+
+#include "studio/ui/studio_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "generator/messages.h"
+#include "studio/ui/settings_panel.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
+#include "support/wave_builder.h"
+#include "window_fakes.h"
+
+namespace studio::ui {
+namespace {
+
+using testing_support::readBytes;
+using testing_support::runTool;
+using testing_support::TempDir;
+
+// Two seconds of a chord of three tones with a melody note changing twice.
+std::vector<unsigned char> chordWave() {
+  testing_support::WaveSpec spec;
+  const double tones[] = {220.0, 277.18, 329.63};
+  for (int i = 0; i < 88'200; ++i) {
+    const double t = i / 44'100.0;
+    const double melody = i < 29'400 ? 659.26 : i < 58'800 ? 783.99 : 880.0;
+    double v = 0.3 * std::sin(6.283185307179586 * melody * t);
+    for (double f : tones) v += 0.15 * std::sin(6.283185307179586 * f * t);
+    spec.samples.push_back(static_cast<std::int16_t>(std::lround(v * 20'000)));
+  }
+  return testing_support::buildWave(spec);
+}
+
+class StudioWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store_ = std::make_unique<QSettings>(QString::fromStdString(dir_.file("studio.ini")),
+                                         QSettings::IniFormat);
+    testing_support::writeBytes(dir_.file("song.wav"), chordWave());
+    window_ = std::make_unique<StudioWindow>(files_, *store_);
+  }
+
+  QString path(const std::string& name) const { return QString::fromStdString(dir_.file(name)); }
+
+  // Opens song.wav and waits for its analysis and first generation.
+  void openSong() {
+    QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
+    window_->openFile(path("song.wav"));
+    ASSERT_TRUE(ended.wait(60'000));
+    ASSERT_TRUE(ended.front().front().toBool()) << window_->statusText().toStdString();
+  }
+
+  template <typename Widget>
+  Widget* control(const char* name) {
+    auto* widget = window_->findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  // Replaces a field's text as a user types it, then leaves the field.
+  void type(const char* field, const QString& text) {
+    QLineEdit* edit = control<QLineEdit>(field);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+
+  // The MML text the tools write for song.wav with these options, made in a
+  // folder of their own.
+  std::vector<unsigned char> toolsMml(const std::vector<std::string>& analysisOptions,
+                                      const std::vector<std::string>& generationOptions) {
+    TempDir tools;
+    testing_support::writeBytes(tools.file("song.wav"), chordWave());
+    std::vector<std::string> args = analysisOptions;
+    args.push_back("song.wav");
+    EXPECT_EQ(runTool(TONALYX_CLI, tools, args).exitStatus, 0);
+    args = generationOptions;
+    args.push_back("song.dat");
+    const auto result = runTool(SCORVANE_CLI, tools, args);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    return readBytes(tools.file("song.txt"));
+  }
+
+  TempDir dir_;
+  std::unique_ptr<QSettings> store_;
+  testing_support::ScriptedChooser files_;
+  std::unique_ptr<StudioWindow> window_;
+};
+
+TEST_F(StudioWindowTest, FirstStartShowsTheWindowsDefaultsWithStaggerOff) {
+  const StudioSettings shown = window_->settingsPanel().settings();
+  EXPECT_EQ(shown, StudioSettings{});
+  EXPECT_FALSE(shown.stagger);
+  EXPECT_EQ(shown.unit, 15);
+  EXPECT_EQ(shown.tempoText, "120");
+  EXPECT_EQ(shown.volumeText, "100");
+  EXPECT_EQ(shown.compensationText, "0");
+  EXPECT_EQ(shown.chip, Chip::fm);
+  EXPECT_EQ(shown.channels, 5);
+  EXPECT_TRUE(shown.pitchSort);
+  EXPECT_FALSE(shown.detune);
+}
+
+TEST_F(StudioWindowTest, SavesBesideTheSoundWhatTheToolsWriteWithTheirDefaults) {
+  openSong();
+  ASSERT_TRUE(window_->save());
+  EXPECT_EQ(readBytes(dir_.file("song.txt")), toolsMml({"--no-stagger"}, {}));
+  EXPECT_TRUE(window_->statusText().contains(path("song.txt")))
+      << window_->statusText().toStdString();
+
+  ASSERT_TRUE(window_->exportTrack());
+  TempDir tools;
+  testing_support::writeBytes(tools.file("song.wav"), chordWave());
+  ASSERT_EQ(runTool(TONALYX_CLI, tools, {"--no-stagger", "song.wav"}).exitStatus, 0);
+  EXPECT_EQ(readBytes(dir_.file("song.dat")), readBytes(tools.file("song.dat")));
+}
+
+TEST_F(StudioWindowTest, AGenerationSettingRegeneratesFromTheKeptAnalysis) {
+  openSong();
+  QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
+  const int before = window_->generationCount();
+  control<QComboBox>("chip")->setCurrentIndex(1);  // SCC
+  control<QCheckBox>("detune")->setChecked(true);
+  type("tempo", QStringLiteral("150"));
+  type("fineTempo", QStringLiteral("150500"));
+  type("compensation", QStringLiteral("12"));
+  EXPECT_EQ(window_->generationCount(), before + 5);
+  EXPECT_EQ(ended.count(), 0) << "no new analysis for a generation setting";
+
+  ASSERT_TRUE(window_->saveTo(path("chosen.txt")));
+  EXPECT_EQ(readBytes(dir_.file("chosen.txt")),
+            toolsMml({"--no-stagger"}, {"--source", "scc", "--detune", "--tempo", "150/150500",
+                                        "--compensation", "12"}));
+}
+
+TEST_F(StudioWindowTest, AnAnalysisSettingAnalysesAgain) {
+  openSong();
+  QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
+  control<QComboBox>("unit")->setCurrentIndex(2);  // 1/30 s
+  EXPECT_TRUE(window_->analysing());
+  ASSERT_TRUE(ended.wait(60'000));
+  ASSERT_TRUE(ended.front().front().toBool());
+  ASSERT_TRUE(window_->save());
+  EXPECT_EQ(readBytes(dir_.file("song.txt")),
+            toolsMml({"--no-stagger", "--unit", "30"}, {"--unit", "30"}));
+}
+
+TEST_F(StudioWindowTest, ARefusedValueShowsItsTextBesideTheFieldAndHoldsTheGeneration) {
+  openSong();
+  const int before = window_->generationCount();
+  const std::string kept = window_->mml();
+  type("volume", QStringLiteral("250"));
+  QLabel* refusal = nullptr;
+  for (QLabel* label : window_->findChildren<QLabel*>())
+    if (label->text() == QString::fromUtf8(generator::kVolumeOutOfRange)) refusal = label;
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_TRUE(refusal->isVisibleTo(window_.get()));
+  EXPECT_EQ(window_->generationCount(), before);
+  control<QComboBox>("chip")->setCurrentIndex(0);  // still refused: nothing regenerates
+  EXPECT_EQ(window_->generationCount(), before);
+  EXPECT_EQ(window_->mml(), kept);
+
+  type("volume", QStringLiteral("80"));
+  EXPECT_FALSE(refusal->isVisibleTo(window_.get()));
+  EXPECT_EQ(window_->generationCount(), before + 1);
+  ASSERT_TRUE(window_->save());
+  EXPECT_EQ(readBytes(dir_.file("song.txt")),
+            toolsMml({"--no-stagger"}, {"--volume", "80", "--source", "psg"}));
+}
+
+TEST_F(StudioWindowTest, TypingWaitsForAPauseBeforeRegenerating) {
+  openSong();
+  const int before = window_->generationCount();
+  QLineEdit* tempo = control<QLineEdit>("tempo");
+  tempo->selectAll();
+  QTest::keyClicks(tempo, QStringLiteral("140"));  // "1", "14", "140": refused, refused, fine
+  EXPECT_EQ(window_->generationCount(), before);
+  QSignalSpy generated(window_.get(), &StudioWindow::generated);
+  ASSERT_TRUE(generated.wait(2'000));
+  EXPECT_EQ(window_->generationCount(), before + 1);
+}
+
+TEST_F(StudioWindowTest, PitchSortCannotBeChosenOnStaggeredVoices) {
+  QCheckBox* sort = control<QCheckBox>("pitchSort");
+  control<QCheckBox>("stagger")->setChecked(true);
+  EXPECT_FALSE(sort->isEnabled());
+  EXPECT_FALSE(sort->isChecked());
+  EXPECT_TRUE(sort->toolTip().contains(QStringLiteral("Stagger")));
+  control<QComboBox>("unit")->setCurrentIndex(3);  // 1/60 s: never staggered
+  EXPECT_TRUE(sort->isEnabled());
+  EXPECT_TRUE(sort->isChecked()) << "the choice comes back";
+  control<QComboBox>("unit")->setCurrentIndex(0);
+  control<QCheckBox>("stagger")->setChecked(false);
+  EXPECT_TRUE(sort->isEnabled());
+  EXPECT_TRUE(sort->isChecked());
+
+  control<QComboBox>("chip")->setCurrentIndex(0);  // PSG
+  EXPECT_FALSE(control<QComboBox>("channels")->isEnabled());
+  EXPECT_EQ(window_->settingsPanel().settings().channels, 3);
+}
+
+TEST_F(StudioWindowTest, ABadFileGetsTheJobsMessageInTheStatusBar) {
+  testing_support::writeBytes(dir_.file("text.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'});
+  QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
+  window_->openFile(path("text.wav"));
+  ASSERT_TRUE(ended.wait(10'000));
+  EXPECT_FALSE(ended.front().front().toBool());
+  EXPECT_FALSE(window_->statusText().isEmpty());
+  EXPECT_FALSE(window_->save());
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("text.txt")));
+}
+
+TEST_F(StudioWindowTest, RemembersSettingsAndRecentFilesBetweenRuns) {
+  openSong();
+  control<QComboBox>("chip")->setCurrentIndex(1);
+  type("tempo", QStringLiteral("90"));
+  control<QCheckBox>("optimise")->setChecked(true);
+  window_->close();
+  window_.reset();
+
+  StudioWindow again(files_, *store_);
+  const StudioSettings shown = again.settingsPanel().settings();
+  EXPECT_EQ(shown.chip, Chip::scc);
+  EXPECT_EQ(shown.tempoText, "90");
+  EXPECT_TRUE(shown.optimise);
+  ASSERT_EQ(again.recentFiles().size(), 1);
+  EXPECT_EQ(again.recentFiles().front(), path("song.wav"));
+}
+
+TEST_F(StudioWindowTest, OpenMenuUsesTheFileChooser) {
+  files_.answer = path("song.wav");
+  QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(files_.requests.size(), 1u);
+  ASSERT_TRUE(ended.wait(60'000));
+  EXPECT_EQ(window_->soundPath(), path("song.wav"));
+}
+
+}  // namespace
+}  // namespace studio::ui
