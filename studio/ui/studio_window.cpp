@@ -21,6 +21,7 @@
 
 #include "desktop/file_chooser.h"
 #include "desktop/program_icon.h"
+#include "studio/original_sound.h"
 #include "studio/ui/settings_panel.h"
 #include "studio/ui/settings_store.h"
 
@@ -60,6 +61,7 @@ StudioWindow::StudioWindow(dialog_kit::FileChooser& files, QSettings& store, QWi
   setCentralWidget(split);
 
   buildMenus();
+  buildPlayMenu();
   buildStatusBar();
   restoreState();
 
@@ -73,6 +75,8 @@ StudioWindow::StudioWindow(dialog_kit::FileChooser& files, QSettings& store, QWi
   });
   connect(&runner_, &AnalysisRunner::progressed, this, &StudioWindow::analysisProgressed);
   connect(&runner_, &AnalysisRunner::finished, this, &StudioWindow::analysisFinished);
+  connect(&playback_, &Playback::error, this, &StudioWindow::playbackFailed);
+  connect(&playback_, &Playback::playingChanged, this, [this] { updateActions(); });
   updateActions();
   showStatus(tr("Ready"));
 }
@@ -104,10 +108,28 @@ void StudioWindow::buildMenus() {
   rebuildRecentMenu();
 }
 
+// Space plays wherever the focus is: a window-wide shortcut goes before the
+// buttons' own use of the key; only a text field keeps it for typing.
+void StudioWindow::buildPlayMenu() {
+  QMenu* play = menuBar()->addMenu(tr("&Play"));
+  playAction_ = play->addAction(tr("&Play / Pause"), &playback_, &Playback::togglePlay);
+  playAction_->setShortcut(QKeySequence(Qt::Key_Space));
+  abAction_ = play->addAction(tr("Switch &Original / Chip Preview"), this, [this] {
+    playback_.toggleAB();
+    updateActions();
+  });
+  abAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  rewindAction_ = play->addAction(tr("Back to the &Start"), this, [this] { playback_.seek(0); });
+  rewindAction_->setShortcut(QKeySequence(Qt::Key_Home));
+}
+
 void StudioWindow::buildStatusBar() {
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
   statusBar()->addWidget(status_, 1);
+  playState_ = new QLabel(this);
+  playState_->setObjectName(QStringLiteral("playState"));
+  statusBar()->addPermanentWidget(playState_);
   progress_ = new QProgressBar(this);
   progress_->setRange(0, 1000);
   progress_->setMaximumWidth(220);
@@ -135,6 +157,7 @@ void StudioWindow::chooseFile() {
 }
 
 void StudioWindow::openFile(const QString& path) {
+  playback_.clear();
   soundPath_ = path;
   trackReady_ = false;
   generation_ = {};
@@ -148,6 +171,21 @@ void StudioWindow::openFile(const QString& path) {
   }
   rememberRecent(path);
   startAnalysis();
+  loadOriginal();
+}
+
+void StudioWindow::loadOriginal() {
+  OriginalSound sound;
+  // A file that cannot be read gets the analysis's message; nothing to add here.
+  if (readOriginalSound(work_.wavePath(), sound).empty())
+    playback_.setSound(Playback::Which::original, std::move(sound.samples), sound.channels);
+  if (!playback_.hasSound(Playback::Which::preview)) playback_.switchTo(Playback::Which::original);
+  updateActions();
+}
+
+void StudioWindow::playbackFailed(const QString& message) {
+  showStatus(message);
+  updateActions();
 }
 
 void StudioWindow::startAnalysis() {
@@ -231,6 +269,12 @@ void StudioWindow::updateActions() {
   saveAsAction_->setEnabled(haveMml);
   exportTrackAction_->setEnabled(trackReady_);
   cancelAction_->setEnabled(runner_.running());
+  const bool original = playback_.current() == Playback::Which::original;
+  playAction_->setEnabled(playback_.hasSound(playback_.current()));
+  abAction_->setEnabled(playback_.hasSound(Playback::Which::original) &&
+                        playback_.hasSound(Playback::Which::preview));
+  const QString source = original ? tr("Original") : tr("Chip preview");
+  playState_->setText(playback_.playing() ? tr("Playing: %1").arg(source) : source);
 }
 
 void StudioWindow::rememberRecent(const QString& path) {
@@ -267,6 +311,7 @@ void StudioWindow::keepState() {
 }
 
 void StudioWindow::closeEvent(QCloseEvent* event) {
+  playback_.pause();
   runner_.cancel();
   store_.setValue(QStringLiteral("window/geometry"), saveGeometry());
   keepState();

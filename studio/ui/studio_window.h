@@ -11,6 +11,7 @@
 
 #include "studio/analysis_runner.h"
 #include "studio/generation.h"
+#include "studio/playback.h"
 #include "studio/studio_settings.h"
 #include "studio/work_folder.h"
 
@@ -54,6 +55,7 @@ class StudioWindow final : public QMainWindow {
   int generationCount() const { return generationCount_; }
   QString statusText() const;
   QStringList recentFiles() const { return recent_; }
+  Playback& playback() { return playback_; }
 
  signals:
   void analysisEnded(bool ok);
@@ -79,6 +81,9 @@ class StudioWindow final : public QMainWindow {
   void restoreState();
   void keepState();
   void updateActions();
+  void buildPlayMenu();
+  void loadOriginal();
+  void playbackFailed(const QString& message);
 
   dialog_kit::FileChooser& files_;
   QSettings& store_;
@@ -92,9 +97,14 @@ class StudioWindow final : public QMainWindow {
   QAction* saveAsAction_ = nullptr;
   QAction* exportTrackAction_ = nullptr;
   QAction* cancelAction_ = nullptr;
+  QAction* playAction_ = nullptr;
+  QAction* abAction_ = nullptr;
+  QAction* rewindAction_ = nullptr;
+  QLabel* playState_ = nullptr;
 
   WorkFolder work_;
   AnalysisRunner runner_;
+  Playback playback_;
   QString soundPath_;
   StudioSettings analysed_;  // the settings the kept track was analysed with
   bool trackReady_ = false;

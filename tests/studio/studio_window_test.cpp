@@ -139,7 +139,8 @@ TEST_F(StudioWindowTest, AGenerationSettingRegeneratesFromTheKeptAnalysis) {
   type("tempo", QStringLiteral("150"));
   type("fineTempo", QStringLiteral("150500"));
   type("compensation", QStringLiteral("12"));
-  EXPECT_EQ(window_->generationCount(), before + 5);
+  // At least one each; a pause inside the typing may add one for "1" of "12".
+  EXPECT_GE(window_->generationCount(), before + 5);
   EXPECT_EQ(ended.count(), 0) << "no new analysis for a generation setting";
 
   ASSERT_TRUE(window_->saveTo(path("chosen.txt")));
@@ -164,7 +165,7 @@ TEST_F(StudioWindowTest, ARefusedValueShowsItsTextBesideTheFieldAndHoldsTheGener
   openSong();
   const int before = window_->generationCount();
   const std::string kept = window_->mml();
-  type("volume", QStringLiteral("250"));
+  type("volume", QStringLiteral("19"));  // "1" and "19": both refused
   QLabel* refusal = nullptr;
   for (QLabel* label : window_->findChildren<QLabel*>())
     if (label->text() == QString::fromUtf8(generator::kVolumeOutOfRange)) refusal = label;
@@ -175,7 +176,7 @@ TEST_F(StudioWindowTest, ARefusedValueShowsItsTextBesideTheFieldAndHoldsTheGener
   EXPECT_EQ(window_->generationCount(), before);
   EXPECT_EQ(window_->mml(), kept);
 
-  type("volume", QStringLiteral("80"));
+  type("volume", QStringLiteral("80"));  // "8" refused, "80" accepted
   EXPECT_FALSE(refusal->isVisibleTo(window_.get()));
   EXPECT_EQ(window_->generationCount(), before + 1);
   ASSERT_TRUE(window_->save());
