@@ -28,6 +28,8 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
 
 void SettingsPanel::build() {
   auto* column = new QVBoxLayout(this);
+  // Room for the longest refusal text on two lines, in either language.
+  setMinimumWidth(fontMetrics().averageCharWidth() * 46);
 
   auto* analysis = new QGroupBox(tr("Analysis"), this);
   analysis->setObjectName(QStringLiteral("analysis"));
@@ -69,7 +71,7 @@ void SettingsPanel::build() {
   channels_ = new QComboBox(generation);
   channels_->setObjectName(QStringLiteral("channels"));
   for (int count = 3; count <= 5; ++count) channels_->addItem(QString::number(count), count);
-  form->addRow(tr("C&hannels"), channels_);
+  form->addRow(tr("Cha&nnels"), channels_);
   detune_ = new QCheckBox(tr("&Detune"), generation);
   detune_->setObjectName(QStringLiteral("detune"));
   form->addRow(detune_);

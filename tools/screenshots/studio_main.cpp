@@ -1,0 +1,68 @@
+// Renders the studio window with the bundled example sound analysed, at the
+// two screen sizes it is checked at: studio-screenshots OUTPUT_DIR EXAMPLE_WAV
+// writes studio-1280x800.png and studio-1920x1080.png there. The language
+// follows LANG like the program's.
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QPixmap>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <cstdio>
+
+#include "desktop/file_chooser.h"
+#include "studio/ui/studio_window.h"
+
+namespace {
+
+class NoFiles final : public dialog_kit::FileChooser {
+ public:
+  std::optional<QString> chooseFile(QWidget*, const dialog_kit::OpenFileRequest&) override {
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() != 3) {
+    std::fprintf(stderr, "usage: studio-screenshots OUTPUT_DIR EXAMPLE_WAV\n");
+    return 2;
+  }
+  QTranslator texts;
+  if (texts.load(QLocale(), QStringLiteral("studio"), QStringLiteral("_"),
+                 QStringLiteral(":/i18n")))
+    QApplication::installTranslator(&texts);
+
+  const QDir folder(args.at(1));
+  // A settings file of its own, so that the pictures show the first start.
+  QTemporaryDir scratch;
+  QSettings store(scratch.filePath(QStringLiteral("studio.ini")), QSettings::IniFormat);
+  NoFiles files;
+  studio::ui::StudioWindow window(files, store);
+  window.show();
+  QSignalSpy ended(&window, &studio::ui::StudioWindow::analysisEnded);
+  window.openFile(args.at(2));
+  if (!ended.wait(120'000)) {
+    std::fprintf(stderr, "studio-screenshots: the analysis did not end\n");
+    return 1;
+  }
+  const QString suffix =
+      QLocale().language() == QLocale::Japanese ? QStringLiteral("-ja") : QString();
+  for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+    window.resize(size);
+    QCoreApplication::processEvents();
+    const QString path = folder.filePath(
+        QStringLiteral("studio-%1x%2%3.png").arg(size.width()).arg(size.height()).arg(suffix));
+    if (!window.grab().save(path, "PNG")) {
+      std::fprintf(stderr, "studio-screenshots: cannot write %s\n", qPrintable(path));
+      return 1;
+    }
+  }
+  return 0;
+}
