@@ -94,15 +94,15 @@ void Playback::clear() {
 }
 
 bool Playback::hasSound(Which which) const {
-  return !samples(which).empty();
+  return !sound(which).empty();
 }
 
-const std::vector<std::int16_t>& Playback::samples(Which which) const {
+const std::vector<std::int16_t>& Playback::sound(Which which) const {
   return feed_->sound(which);
 }
 
 double Playback::length(Which which) const {
-  return static_cast<double>(samples(which).size() / 2) / kRate;
+  return static_cast<double>(sound(which).size() / 2) / kRate;
 }
 
 void Playback::switchTo(Which which) {

@@ -32,6 +32,8 @@ class Playback final : public QObject {
   void setSound(Which which, std::vector<std::int16_t> samples, int channels);
   void clear();
   bool hasSound(Which which) const;
+  // Interleaved stereo frames.
+  const std::vector<std::int16_t>& sound(Which which) const;
 
   Which current() const { return current_; }
   // Plays `which` from now on, at the same position.
@@ -59,7 +61,6 @@ class Playback final : public QObject {
 
  private:
   void sinkStateChanged();
-  const std::vector<std::int16_t>& samples(Which which) const;
 
   std::unique_ptr<SampleFeed> feed_;
   std::unique_ptr<QAudioSink> sink_;

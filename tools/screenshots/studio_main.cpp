@@ -10,10 +10,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <cstdio>
 
 #include "desktop/file_chooser.h"
+#include "studio/ui/studio_launch.h"
 #include "studio/ui/studio_window.h"
 
 namespace {
