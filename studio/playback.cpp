@@ -84,6 +84,8 @@ void Playback::setSound(Which which, std::vector<std::int16_t> samples, int chan
     samples = std::move(stereo);
   }
   feed_->setSound(which, std::move(samples));
+  // What the sink holds already is of the old sound: the new one is heard at once.
+  if (playing_ && which == current_) restartAt(position());
 }
 
 void Playback::clear() {
@@ -110,11 +112,13 @@ void Playback::switchTo(Which which) {
   current_ = which;
   feed_->select(which);
   // What the sink holds already is of the other sound: start it anew here.
-  if (playing_) {
-    sink_->reset();
-    feed_->setFrame(static_cast<std::int64_t>(at * kRate));
-    sink_->start(feed_.get());
-  }
+  if (playing_) restartAt(at);
+}
+
+void Playback::restartAt(double seconds) {
+  sink_->reset();
+  feed_->setFrame(static_cast<std::int64_t>(seconds * kRate));
+  sink_->start(feed_.get());
 }
 
 void Playback::toggleAB() {
@@ -179,12 +183,11 @@ double Playback::position() const {
 }
 
 void Playback::seek(double seconds) {
-  const bool was = playing_;
-  if (was) {
-    sink_->reset();
-  }
-  feed_->setFrame(static_cast<std::int64_t>(std::max(seconds, 0.0) * kRate));
-  if (was) sink_->start(feed_.get());
+  seconds = std::max(seconds, 0.0);
+  if (playing_)
+    restartAt(seconds);
+  else
+    feed_->setFrame(static_cast<std::int64_t>(seconds * kRate));
   emit positionChanged(position());
 }
 

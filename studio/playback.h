@@ -28,7 +28,8 @@ class Playback final : public QObject {
   explicit Playback(QObject* parent = nullptr);
   ~Playback() override;
 
-  // `samples` are interleaved stereo frames; a mono sound is spread to both sides.
+  // `samples` are interleaved frames; a mono sound is spread to both sides.
+  // Replacing the sound that plays goes on at the same position.
   void setSound(Which which, std::vector<std::int16_t> samples, int channels);
   void clear();
   bool hasSound(Which which) const;
@@ -61,6 +62,8 @@ class Playback final : public QObject {
 
  private:
   void sinkStateChanged();
+  // Drops what the sink holds and plays on from `seconds`.
+  void restartAt(double seconds);
 
   std::unique_ptr<SampleFeed> feed_;
   std::unique_ptr<QAudioSink> sink_;

@@ -79,6 +79,8 @@ StudioWindow::StudioWindow(dialog_kit::FileChooser& files, QSettings& store, QWi
   connect(&playback_, &Playback::playingChanged, this, [this] { updateActions(); });
   updateActions();
   showStatus(tr("Ready"));
+  // The keyboard starts on the result, not in a text field, so that Space plays.
+  mmlView_->setFocus();
 }
 
 StudioWindow::~StudioWindow() = default;

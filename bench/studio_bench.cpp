@@ -1,0 +1,81 @@
+// The studio's answer to a generation setting: from the kept analysis of a
+// three-minute sound to the new MML text (and, with the player library, its
+// preview). The window adds at most the sound output's buffer (a tenth of a
+// second, dropped when a new preview arrives) before it is heard.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "analyser/analysis_job.h"
+#include "analyser/messages.h"
+#include "fast_test_sounds.h"
+#include "studio/generation.h"
+#include "studio/studio_settings.h"
+#include "studio/work_folder.h"
+#include "support/wave_builder.h"
+
+namespace {
+
+class SilentHost final : public analyser::JobHost {
+ public:
+  void showMessage(const std::string& text, bool) override { message = text; }
+  bool openProgress() override { return false; }
+  void updateProgress(double) override {}
+  void closeProgress() override {}
+  void pumpEvents() override {}
+  std::string message;
+};
+
+// A three-minute music-like sound, analysed once as the studio does on opening.
+struct AnalysedSound {
+  AnalysedSound() {
+    const std::string sound =
+        std::filesystem::path(folder.wavePath()).parent_path().string() + "/three-minutes.wav";
+    testing_support::WaveSpec shape;
+    shape.samples = testing_support::musicLike(180.0, 12);
+    const std::vector<unsigned char> bytes = testing_support::buildWave(shape);
+    std::ofstream(sound, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    folder.stage(sound);
+    SilentHost host;
+    analyser::Analyser analyser(host);
+    analyser.runAnalysisJob(studio::analysisControls(studio::StudioSettings{}, folder.wavePath()));
+    ok = host.message == analyser::kFinished;
+    if (!ok) std::fprintf(stderr, "studio_bench: the analysis failed: %s\n", host.message.c_str());
+  }
+  studio::WorkFolder folder;
+  bool ok = false;
+};
+
+AnalysedSound& analysed() {
+  static AnalysedSound sound;
+  return sound;
+}
+
+// Each iteration is one change of chip, as a user flipping between them.
+void BM_RegenerateMml(benchmark::State& state) {
+  AnalysedSound& sound = analysed();
+  if (!sound.ok) {
+    state.SkipWithError("no analysis");
+    return;
+  }
+  studio::StudioSettings settings;
+  settings.detune = state.range(0) != 0;
+  const studio::Chip chips[] = {studio::Chip::psg, studio::Chip::scc, studio::Chip::fm};
+  int turn = 0;
+  for (auto _ : state) {
+    settings.chip = chips[turn++ % 3];
+    const studio::Generation generation =
+        studio::generateMml(settings, sound.folder.trackPath(), settings.unit);
+    if (!generation.ok) state.SkipWithError(generation.message.c_str());
+    benchmark::DoNotOptimize(generation.mml.data());
+  }
+}
+BENCHMARK(BM_RegenerateMml)->Arg(0)->Arg(1)->ArgName("detune")->Unit(benchmark::kMillisecond);
+
+}  // namespace
