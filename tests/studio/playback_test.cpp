@@ -61,8 +61,9 @@ TEST(Playback, MonoIsHeardOnBothSidesAndTheEndIsSilent) {
             (std::vector<std::int16_t>{100, 100, 200, 200, 300, 300, 0, 0, 0, 0}));
 }
 
+// The tests run without a sound server (PULSE_SERVER names none).
 TEST(Playback, WithoutASoundOutputPlayingSaysSoInsteadOfFailing) {
-  if (!QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "this machine has an output";
+  ASSERT_TRUE(QMediaDevices::defaultAudioOutput().isNull());
   Playback playback;
   playback.setSound(Playback::Which::preview, numbered(100, 0), 2);
   QSignalSpy errors(&playback, &Playback::error);

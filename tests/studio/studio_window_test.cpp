@@ -243,6 +243,22 @@ TEST_F(StudioWindowTest, RemembersSettingsAndRecentFilesBetweenRuns) {
   EXPECT_EQ(again.recentFiles().front(), path("song.wav"));
 }
 
+TEST_F(StudioWindowTest, SpacePlaysFromWhereTheFocusStartsAndAMissingOutputIsReported) {
+  openSong();
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(focus), nullptr) << "the focus starts in a text field";
+  // The tests run without a sound server (PULSE_SERVER names none).
+  QSignalSpy failed(&window_->playback(), &Playback::error);
+  QTest::keyClick(focus, Qt::Key_Space);
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_FALSE(window_->playback().playing());
+  EXPECT_EQ(window_->statusText(), failed.front().front().toString());
+}
+
 TEST_F(StudioWindowTest, OpenMenuUsesTheFileChooser) {
   files_.answer = path("song.wav");
   QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
