@@ -34,10 +34,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: studio-screenshots OUTPUT_DIR EXAMPLE_WAV\n");
     return 2;
   }
-  QTranslator texts;
-  if (texts.load(QLocale(), QStringLiteral("studio"), QStringLiteral("_"),
-                 QStringLiteral(":/i18n")))
-    QApplication::installTranslator(&texts);
+  studio::ui::installTranslations();
 
   const QDir folder(args.at(1));
   // A settings file of its own, so that the pictures show the first start.
