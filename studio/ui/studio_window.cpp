@@ -107,6 +107,7 @@ void StudioWindow::buildMenus() {
   again->setShortcut(QKeySequence(Qt::Key_F5));
   cancelAction_ = analysis->addAction(tr("&Cancel Analysis"), &runner_, &AnalysisRunner::cancel);
   cancelAction_->setShortcut(QKeySequence(Qt::Key_Escape));
+  cancelAction_->setObjectName(QStringLiteral("cancelAnalysis"));
   rebuildRecentMenu();
 }
 

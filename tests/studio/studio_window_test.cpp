@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -257,6 +262,55 @@ TEST_F(StudioWindowTest, SpacePlaysFromWhereTheFocusStartsAndAMissingOutputIsRep
   ASSERT_EQ(failed.count(), 1);
   EXPECT_FALSE(window_->playback().playing());
   EXPECT_EQ(window_->statusText(), failed.front().front().toString());
+}
+
+TEST_F(StudioWindowTest, ChangesDuringAnAnalysisEndInOneAnalysisWithTheLastSettings) {
+  openSong();
+  QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
+  control<QComboBox>("unit")->setCurrentIndex(1);    // 1/20 s
+  control<QCheckBox>("optimise")->setChecked(true);  // stops that one, starts anew
+  control<QComboBox>("unit")->setCurrentIndex(2);    // and again: 1/30 s
+  ASSERT_TRUE(ended.wait(60'000));
+  QTest::qWait(200);
+  ASSERT_EQ(ended.count(), 1);
+  ASSERT_TRUE(ended.front().front().toBool());
+  ASSERT_TRUE(window_->save());
+  EXPECT_EQ(readBytes(dir_.file("song.txt")),
+            toolsMml({"--no-stagger", "--unit", "30", "--optimise"}, {"--unit", "30"}));
+}
+
+TEST_F(StudioWindowTest, CancellingStopsTheAnalysisWithTheJobsMessage) {
+  testing_support::WaveSpec spec;
+  for (int i = 0; i < 60 * 44'100; ++i)
+    spec.samples.push_back(
+        static_cast<std::int16_t>(8'000 * std::sin(i * 0.0627) + 5'000 * std::sin(i * 0.0181)));
+  testing_support::writeBytes(dir_.file("long.wav"), testing_support::buildWave(spec));
+  control<QComboBox>("unit")->setCurrentIndex(3);  // 1/60 s with four passes: some seconds
+  control<QCheckBox>("optimise")->setChecked(true);
+  QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
+  window_->openFile(path("long.wav"));
+  QTest::qWait(50);
+  ASSERT_TRUE(window_->analysing());
+  auto* cancel = window_->findChild<QAction*>(QStringLiteral("cancelAnalysis"));
+  ASSERT_NE(cancel, nullptr);
+  cancel->trigger();
+  ASSERT_TRUE(ended.wait(30'000));
+  EXPECT_FALSE(ended.front().front().toBool());
+  EXPECT_EQ(window_->statusText(), QStringLiteral("中止しました"));
+  EXPECT_FALSE(window_->save());
+}
+
+TEST_F(StudioWindowTest, ASoundDroppedOnTheWindowIsOpened) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path("song.wav"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &drop);
+  ASSERT_TRUE(ended.wait(60'000));
+  EXPECT_EQ(window_->soundPath(), path("song.wav"));
 }
 
 TEST_F(StudioWindowTest, OpenMenuUsesTheFileChooser) {
