@@ -1,0 +1,34 @@
+#pragma once
+// Streams interleaved double samples from one rate to 44,100 Hz through
+// libsoxr at its very-high-quality setting (double precision throughout).
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sound {
+
+class Resampler {
+ public:
+  Resampler(double inputRate, int channels);
+  ~Resampler();
+  Resampler(const Resampler&) = delete;
+  Resampler& operator=(const Resampler&) = delete;
+
+  // Empty when libsoxr took the rates; otherwise its error text.
+  const std::string& error() const { return error_; }
+  // Feeds `input` (whole frames) and appends what comes out to `output`.
+  void process(std::span<const double> input, std::vector<double>& output);
+  // Ends the input: appends the samples still held in the filter.
+  void flush(std::vector<double>& output);
+
+ private:
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+  int channels_;
+  double ratio_;
+  std::string error_;
+};
+
+}  // namespace sound
