@@ -327,3 +327,44 @@ TEST_F(JobFixture, FirstRefreshCountsEveryEstimationOfTheJob) {
 
 }  // namespace
 }  // namespace analyser
+
+namespace analyser {
+namespace {
+
+// A sound handed over in memory is the same job as its WAV file on disk: the
+// same track file, the same refusals, and the track file where it is told to go.
+TEST_F(JobFixture, ASoundInMemoryIsAnalysedAsItsFileWouldBe) {
+  std::vector<std::int16_t> samples(3000);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>(9000 * std::sin(0.13 * static_cast<double>(i)));
+  const std::string path = writeWave("a.wav", samples);
+  analyser.runAnalysisJob(fast(path));
+  const std::vector<unsigned char> bytes = readBytes(path);
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  analyser.runAnalysisJob(fast("ignored"), {view, dir.file("memory.track")});
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[1].text, kFinished);
+  EXPECT_EQ(analyser.lastOutputPath(), dir.file("memory.track"));
+  EXPECT_EQ(readBytes(dir.file("memory.track")), readBytes(dir.file("a.dat")));
+
+  WaveSpec wrongRate;
+  wrongRate.sampleRate = 48'000;
+  const std::vector<unsigned char> refused = buildWave(wrongRate);
+  const std::string_view tooShort("RIFF", 4);
+  const struct {
+    std::string_view bytes;
+    const char* text;
+  } cases[] = {
+      {{reinterpret_cast<const char*>(refused.data()), refused.size()}, kNot44100},
+      {tooShort, kCannotHandleFile},
+  };
+  for (const auto& c : cases) {
+    host.messages.clear();
+    analyser.runAnalysisJob(fast("x.wav"), {c.bytes, dir.file("refused.dat")});
+    EXPECT_EQ(onlyMessage().text, c.text);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("refused.dat")));
+  }
+}
+
+}  // namespace
+}  // namespace analyser
