@@ -1,0 +1,82 @@
+#include "cli/sound_source.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "analyser/messages.h"
+#include "analyser/wave_reader.h"
+#include "sound/wave_writer.h"
+#include "track/path_rules.h"
+
+namespace cli {
+namespace {
+
+constexpr char kKeptSuffix[] = ".44k.wav";
+
+// The file's bytes when the analyser takes them as they are, else empty.
+std::string analysableWave(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  // Only the header decides; a file far larger than ten minutes of stereo is
+  // no such WAV and is not read whole here.
+  constexpr std::streamoff kLargest = 4 * std::streamoff{analyser::kMaxSampleCount} + (1 << 20);
+  in.seekg(0, std::ios::end);
+  if (in.tellg() > kLargest) return {};
+  in.seekg(0);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  analyser::WaveLayout layout;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (!analyser::parseWave(data, static_cast<std::uint32_t>(bytes.size()), layout).empty())
+    return {};
+  return bytes;
+}
+
+}  // namespace
+
+ConvertedSound convertSound(const std::string& path) {
+  ConvertedSound result;
+  result.waveBytes = analysableWave(path);
+  if (!result.waveBytes.empty()) {
+    result.passedThrough = true;
+    return result;
+  }
+  sound::SoundSamples read =
+      sound::readSound(path, {.maxFrames = std::int64_t{analyser::kMaxSampleCount} + 1});
+  if (!read.error.empty()) {
+    result.error = read.error;
+    return result;
+  }
+  result.channels = read.channels;
+  result.samples = std::move(read.samples);
+  result.waveBytes =
+      sound::waveFileBytes(result.samples, {static_cast<std::uint32_t>(sound::kTargetRate),
+                                            static_cast<std::uint16_t>(result.channels)});
+  return result;
+}
+
+std::string convertedTrackPath(const std::string& path) {
+  return std::filesystem::path(path).replace_extension(".dat").string();
+}
+
+std::string keptWavePath(const std::string& path) {
+  return std::filesystem::path(path).replace_extension(kKeptSuffix).string();
+}
+
+bool isKeptWave(const std::string& path) {
+  const std::string suffix = kKeptSuffix;
+  return path.size() >= suffix.size() &&
+         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string convertHint(const std::string& path, const std::string& message) {
+  if (message != analyser::kCannotHandleFile && message != analyser::kNot44100 &&
+      message != analyser::kNot16Bit)
+    return {};
+  const sound::DescribeResult described = sound::describeSound(track::trimTrailingWhitespace(path));
+  if (!described.error.empty()) return {};
+  return "This file is " + sound::describeText(described.description) +
+         "; tonalyx-cli --convert reads it.";
+}
+
+}  // namespace cli
