@@ -1,7 +1,7 @@
 #pragma once
 // Sound files of every kind the converting reader takes, written by the tests
-// themselves with libsndfile: a sine per channel (channel c at frequency
-// × (c + 1)) so that mixing and channel order can be seen in the result.
+// themselves with libsndfile: a sine per channel (by default channel c at
+// frequency × (c + 1), so that mixing and channel order can be seen).
 
 #include <sndfile.h>
 
@@ -18,6 +18,7 @@ struct SoundSpec {
   double seconds = 1.0;
   double frequency = 1'000.0;
   double amplitude = 0.5;
+  bool harmonicChannels = true;  // false: every channel the same tone
 };
 
 // False when this libsndfile cannot write that kind (MP3 needs LAME).
@@ -36,7 +37,8 @@ inline std::vector<double> sineFrames(const SoundSpec& spec) {
     for (int c = 0; c < spec.channels; ++c)
       values[f * spec.channels + c] =
           spec.amplitude *
-          std::sin(2 * M_PI * spec.frequency * (c + 1) * static_cast<double>(f) / spec.rate);
+          std::sin(2 * M_PI * spec.frequency * (spec.harmonicChannels ? c + 1 : 1) *
+                   static_cast<double>(f) / spec.rate);
   return values;
 }
 
