@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "analyser/messages.h"
 #include "analyser/wave_reader.h"
@@ -13,18 +14,32 @@ namespace cli {
 namespace {
 
 constexpr char kKeptSuffix[] = ".44k.wav";
+// Ten minutes of stereo and room for any header: no larger file is such a WAV.
+constexpr std::uintmax_t kLargestWave = 4 * std::uintmax_t{analyser::kMaxSampleCount} + (1 << 20);
+
+std::error_code& ignored() {
+  thread_local std::error_code code;
+  return code;
+}
+
+// Whether the header may be one of a 44,100 Hz 16-bit PCM WAV with one or two
+// channels: only then are the bytes read whole to see whether the analyser
+// takes them as they are, so that other sound files are not read twice. A
+// file libsndfile cannot open may still be one the analyser takes.
+bool mayPassThrough(const std::string& path) {
+  const sound::DescribeResult described = sound::describeSound(path);
+  const sound::SoundDescription& d = described.description;
+  if (!described.error.empty()) return std::filesystem::file_size(path, ignored()) < kLargestWave;
+  return d.sampleRate == 44'100 && (d.channels == 1 || d.channels == 2) &&
+         d.sampleFormat == "Signed 16 bit PCM" && d.container.rfind("WAV", 0) == 0;
+}
 
 // The file's bytes when the analyser takes them as they are, else empty.
 std::string analysableWave(const std::string& path) {
+  if (!mayPassThrough(path)) return {};
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  // Only the header decides; a file far larger than ten minutes of stereo is
-  // no such WAV and is not read whole here.
-  constexpr std::streamoff kLargest = 4 * std::streamoff{analyser::kMaxSampleCount} + (1 << 20);
-  in.seekg(0, std::ios::end);
-  if (in.tellg() > kLargest) return {};
-  in.seekg(0);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return {};
   analyser::WaveLayout layout;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   if (!analyser::parseWave(data, static_cast<std::uint32_t>(bytes.size()), layout).empty())

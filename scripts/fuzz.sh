@@ -15,6 +15,9 @@ targets=()
 for h in "${harnesses[@]}"; do targets+=("fuzz_$h"); done
 cmake --build --preset fuzz --target "${targets[@]}"
 
+# Leaks inside third-party codec libraries are listed there, ours never.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 status=0
 for h in "${harnesses[@]}"; do
   work=build/fuzz/corpus/$h

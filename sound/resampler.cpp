@@ -15,9 +15,9 @@ Resampler::Resampler(double inputRate, int channels)
     : handle_(std::make_unique<Handle>()), channels_(channels), ratio_(44'100.0 / inputRate) {
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
-  // One thread: the result must not depend on how the work is split, and a
-  // batch already keeps every core busy with files of its own.
-  const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  // libsoxr filters the channels of a stereo sound on threads of their own;
+  // each channel's arithmetic is the same either way, so are the samples.
+  const soxr_runtime_spec_t runtime = soxr_runtime_spec(channels > 1 ? 2 : 1);
   soxr_error_t failure = nullptr;
   handle_->soxr = soxr_create(inputRate, 44'100.0, static_cast<unsigned>(channels), &failure, &io,
                               &quality, &runtime);

@@ -119,6 +119,14 @@ class SampleSink {
  public:
   SampleSink(int channels, std::int64_t maxFrames) : channels_(channels), maxFrames_(maxFrames) {}
 
+  // Room for what the header promises, so that a long sound is not copied
+  // again and again as it grows; a header that promises too much is not trusted.
+  void expect(std::int64_t frames) {
+    if (maxFrames_ >= 0) frames = std::min(frames, maxFrames_);
+    frames = std::clamp<std::int64_t>(frames, 0, std::int64_t{1} << 28);
+    samples_.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_));
+  }
+
   void append(std::span<const double> values) {
     for (const double v : values) samples_.push_back(toSixteenBits(v));
     if (full()) samples_.resize(static_cast<std::size_t>(maxFrames_) * channels_);
@@ -169,6 +177,10 @@ SoundSamples readOpened(SNDFILE* file, const SF_INFO& info, const ReadOptions& o
   }
 
   SampleSink sink(result.channels, options.maxFrames);
+  if (info.frames > 0 && info.frames < (std::int64_t{1} << 40))
+    sink.expect(static_cast<std::int64_t>(static_cast<double>(info.frames) * kTargetRate /
+                                          info.samplerate) +
+                16);
   const std::int64_t chunkFrames = std::max<std::int64_t>(1, kChunkValues / info.channels);
   std::vector<double> values, resampled;
   std::int64_t framesRead = 0;
