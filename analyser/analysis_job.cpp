@@ -70,15 +70,19 @@ struct Analyser::State : ProgressHooks {
   std::unique_ptr<SineCosineTable> table;
   std::unique_ptr<ResultTables> tables;
   std::vector<unsigned char> trackRecords;
+  // The fast engine of the last job, kept for the next one of the same frame
+  // length: its tables take longer to build than a short sound takes to
+  // analyse, and they depend on nothing else (the sine table is the same at
+  // every job). Dropped when the threads or the instruction set change.
+  std::unique_ptr<ParallelDecomposition> fastEngine;
 
  private:
   std::string readSound(const std::string& path, const SoundInMemory* sound,
                         track::FileBuffer& file, WaveLayout& layout);
   std::string copySound(std::string_view bytes, track::FileBuffer& file);
   bool allocateSignal(std::uint32_t sampleCount, std::int32_t*& signal, std::int32_t*& saved);
-  std::unique_ptr<ParallelDecomposition> makeFastEngine(const AnalysisSettings& settings);
-  bool decompose(const DecompositionInput& input, ParallelDecomposition* fastEngine,
-                 ProgressStep& progress);
+  bool prepareFastEngine(const AnalysisSettings& settings);
+  bool decompose(const DecompositionInput& input, ProgressStep& progress);
   void beginRunning(ProgressStep& progress);
   std::string writeTrack(const std::string& outputPath, const AnalysisSettings& settings,
                          std::int32_t frameCount);
@@ -123,11 +127,7 @@ void Analyser::State::runJob(const AnalysisControls& controls, const SoundInMemo
     return finish(track::kCannotAllocate);
 
   buildSineCosineTable(*table);
-  std::unique_ptr<ParallelDecomposition> fastEngine;
-  if (!literalMethods) {
-    fastEngine = makeFastEngine(settings);
-    if (!fastEngine) return finish(track::kCannotAllocate);
-  }
+  if (!literalMethods && !prepareFastEngine(settings)) return finish(track::kCannotAllocate);
   const std::int32_t frameCount =
       prepareSignal(file.data, layout, settings.samplesPerFrame, signalBuffer);
   tables->clear();
@@ -138,7 +138,7 @@ void Analyser::State::runJob(const AnalysisControls& controls, const SoundInMemo
   std::copy_n(signalBuffer, std::size_t{layout.sampleCount} + kLeadIn + kTail, savedSignal);
   const DecompositionInput input{settings, frameCount, layout.sampleCount, signalBuffer,
                                  savedSignal};
-  if (!decompose(input, fastEngine.get(), progress)) return endStopped();
+  if (!decompose(input, progress)) return endStopped();
   finish(writeTrack(outputPath, settings, frameCount));
 }
 
@@ -177,19 +177,20 @@ bool Analyser::State::allocateSignal(std::uint32_t sampleCount, std::int32_t*& s
 
 // The fast engine's tables and working room, a few megabytes, are taken with the
 // signal blocks, before anything runs; without them the job ends as without those.
-std::unique_ptr<ParallelDecomposition> Analyser::State::makeFastEngine(
-    const AnalysisSettings& settings) {
+bool Analyser::State::prepareFastEngine(const AnalysisSettings& settings) {
+  if (fastEngine && fastEngine->frameLength() == settings.samplesPerFrame) return true;
+  fastEngine.reset();
   try {
-    return std::make_unique<ParallelDecomposition>(*table, settings.samplesPerFrame, threadCount,
-                                                   simdTarget);
+    fastEngine = std::make_unique<ParallelDecomposition>(*table, settings.samplesPerFrame,
+                                                         threadCount, simdTarget);
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    return false;
   }
+  return true;
 }
 
-bool Analyser::State::decompose(const DecompositionInput& input, ParallelDecomposition* fastEngine,
-                                ProgressStep& progress) {
-  if (fastEngine != nullptr) return fastEngine->run(input, progress, *tables);
+bool Analyser::State::decompose(const DecompositionInput& input, ProgressStep& progress) {
+  if (!literalMethods) return fastEngine->run(input, progress, *tables);
   LiteralVoiceMethods methods(*table);
   return decomposeVoices(input, methods, progress, *tables);
 }
@@ -255,10 +256,12 @@ bool Analyser::busy() const {
 }
 
 void Analyser::setThreadCount(int threads) {
+  if (threads != state_->threadCount) state_->fastEngine.reset();
   state_->threadCount = threads;
 }
 
 void Analyser::setSimdTarget(SimdTarget target) {
+  if (target != state_->simdTarget) state_->fastEngine.reset();
   state_->simdTarget = target;
 }
 

@@ -9,6 +9,7 @@
 
 #include "support/sound_fixture.h"
 #include "support/temp_dir.h"
+#include "support/wave_builder.h"
 
 namespace {
 
@@ -127,10 +128,15 @@ TEST(SoundReader, UnreadableAndCutFilesGetAOneLineReason) {
     bytes.resize(bytes.size() / 2);
     writeBytes(dir.file(std::string("cut-") + name), bytes);
   }
+  testing_support::WaveSpec slow;
+  slow.sampleRate = 500;
+  slow.samples.assign(100, 1000);
+  writeBytes(dir.file("slow.wav"), testing_support::buildWave(slow));
   const struct {
     const char* name;
     const char* start;
   } cases[] = {
+      {"slow.wav", "cannot convert a sample rate of 500 Hz (1000 to 768000 Hz are taken)"},
       {"text.wav", "cannot read this sound file: "},
       {"missing.flac", "cannot read this sound file: "},
       {"cut-whole.flac", "the sound file ends early"},
