@@ -14,8 +14,6 @@
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
 #include "cli/mml_step.h"
-#include "generator/conversion.h"
-#include "generator/messages.h"
 #include "track/file_system.h"
 
 namespace {
@@ -109,9 +107,15 @@ bool apply(const std::string& name, const std::string& value, Request& request) 
   return true;
 }
 
+// Everything one track file goes through: the conversion, then the steps
+// that start from its MML text.
 cli::FileOutcome convert(const Request& request, const std::string& path) {
   cli::FileOutcome outcome = cli::convertTrack(request.controls, path);
-  outcome.advice = cli::conversionAdvice(outcome.message);
+  if (!outcome.succeeded) {
+    outcome.advice = cli::conversionAdvice(outcome.message);
+    return outcome;
+  }
+  // The MML text is written: further steps for this file join in here.
   return outcome;
 }
 

@@ -166,8 +166,9 @@ TEST(ScorvaneCli, HelpAndVersion) {
   const Result help = run(dir, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* word : {"Usage: scorvane-cli", "--tempo", "--compensation", "--source",
-                           "--channels", "--pitch-sort", "--unit", "Exit status"})
+  for (const char* word :
+       {"Usage: scorvane-cli", "--tempo", "--compensation", "--source", "--channels",
+        "--pitch-sort", "--unit", "--recursive", "--jobs", "Exit status"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   EXPECT_EQ(run(dir, {"-h"}).out, help.out);
 

@@ -152,7 +152,9 @@ TEST(TonalyxCli, HelpAndVersion) {
   Result result = run(dir, {"--help"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out.rfind("Usage: tonalyx-cli", 0), 0u);
-  for (const char* option : {"--unit", "--no-stagger", "--optimise", "--threads", "--summary"})
+  for (const char* option :
+       {"--unit", "--no-stagger", "--optimise", "--threads", "--summary", "--convert", "--keep-wav",
+        "--recursive", "--jobs", "--mml", "--tempo TEXT", "--pitch-sort"})
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
   EXPECT_EQ(run(dir, {"-h"}).out, result.out);
 
