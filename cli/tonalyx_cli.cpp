@@ -155,79 +155,88 @@ std::vector<cli::OptionSpec> optionSpecs() {
   return specs;
 }
 
-// Reads the command line into options; the checks that span several options
-// come after all are in, so that their order does not matter.
+// Which of the options that others depend on were given, last one first.
+struct Given {
+  std::string stagger;     // "stagger", "no-stagger" or empty
+  std::string pitchSort;   // "pitch-sort", "no-pitch-sort" or empty
+  std::string conversion;  // the last of scorvane-cli's options given
+};
+
+// Applies one option; returns a usage error, empty when the value is good.
+std::string applyOption(const std::string& name, const std::string& value, Options& options,
+                        Given& given) {
+  analyser::AnalysisControls& c = options.controls;
+  if (name == "unit") {
+    if (!cli::applyConversionUnit(value, options.conversion))
+      return "--unit must be 15, 20, 30 or 60, not '" + value + "'";
+    c.unit20 = value == "20";
+    c.unit30 = value == "30";
+    c.unit60 = value == "60";
+  } else if (name == "stagger" || name == "no-stagger") {
+    c.staggerOn = name == "stagger";
+    given.stagger = name;
+  } else if (name == "optimise" || name == "no-optimise") {
+    c.optimiseOff = name == "no-optimise";
+  } else if (name == "threads" || name == "jobs") {
+    if (!parseCount(value, name == "threads" ? options.threads : options.jobs))
+      return "--" + name + " must be a whole number from 0 to 1024, not '" + value + "'";
+  } else if (cli::isConversionOption(name)) {
+    if (!cli::applyConversionOption(name, value, options.conversion))
+      return "invalid value '" + value + "' for --" + name;
+    given.conversion = name;
+    if (name == "pitch-sort" || name == "no-pitch-sort") given.pitchSort = name;
+  } else {
+    options.summary |= name == "summary";
+    options.quiet |= name == "quiet";
+    options.help |= name == "help";
+    options.version |= name == "version";
+    options.convert |= name == "convert";
+    options.keepWave |= name == "keep-wav";
+    options.mml |= name == "mml";
+    options.recursive |= name == "recursive";
+  }
+  return {};
+}
+
+// The two tools' defaults made to fit for --mml: a staggered track cannot be
+// pitch-sorted below 1/60 s, so stagger is off unless asked for, and when
+// asked for it turns the pitch sort off, unless that too was asked for.
+std::string settleMmlDefaults(Options& options, const Given& given) {
+  analyser::AnalysisControls& c = options.controls;
+  if (given.stagger.empty()) c.staggerOn = false;
+  if (!c.staggerOn || c.unit60) return {};
+  if (given.pitchSort == "pitch-sort")
+    return "--stagger and --pitch-sort do not go together below --unit 60: a staggered track "
+           "cannot be pitch-sorted; give --no-pitch-sort, --no-stagger or --unit 60";
+  if (given.pitchSort.empty()) {
+    options.conversion.pitchSortOn = false;
+    options.pitchSortNote = true;
+  }
+  return {};
+}
+
+// The checks that span several options, once all are in, so that their order
+// on the command line does not matter.
+std::string checkCombinations(Options& options, const Given& given) {
+  if (options.paths.empty()) return "no WAVFILE given";
+  if (options.keepWave && !options.convert) return "--keep-wav needs --convert";
+  if (!given.conversion.empty() && !options.mml) return "--" + given.conversion + " needs --mml";
+  if (options.summary && !cli::namesOneFile(options.paths)) return "--summary takes one file";
+  return options.mml ? settleMmlDefaults(options, given) : std::string();
+}
+
 Options parseOptions(int argc, const char* const* argv) {
   const cli::CommandLine line = cli::parseCommandLine(argc, argv, optionSpecs());
   Options options;
-  if (!line.error.empty()) {
-    options.error = line.error;
-    return options;
-  }
-  analyser::AnalysisControls& c = options.controls;
-  std::string staggerGiven, pitchSortGiven, conversionGiven;
+  options.error = line.error;
+  Given given;
   for (const auto& [name, value] : line.options) {
-    if (name == "unit") {
-      if (!cli::applyConversionUnit(value, options.conversion)) {
-        options.error = "--unit must be 15, 20, 30 or 60, not '" + value + "'";
-        return options;
-      }
-      c.unit20 = value == "20";
-      c.unit30 = value == "30";
-      c.unit60 = value == "60";
-    } else if (name == "stagger" || name == "no-stagger") {
-      c.staggerOn = name == "stagger";
-      staggerGiven = name;
-    } else if (name == "optimise" || name == "no-optimise") {
-      c.optimiseOff = name == "no-optimise";
-    } else if (name == "threads" || name == "jobs") {
-      if (!parseCount(value, name == "threads" ? options.threads : options.jobs)) {
-        options.error = "--" + name + " must be a whole number from 0 to 1024, not '" + value + "'";
-        return options;
-      }
-    } else if (cli::isConversionOption(name)) {
-      if (!cli::applyConversionOption(name, value, options.conversion)) {
-        options.error = "invalid value '" + value + "' for --" + name;
-        return options;
-      }
-      conversionGiven = name;
-      if (name == "pitch-sort" || name == "no-pitch-sort") pitchSortGiven = name;
-    } else {
-      options.summary |= name == "summary";
-      options.quiet |= name == "quiet";
-      options.help |= name == "help";
-      options.version |= name == "version";
-      options.convert |= name == "convert";
-      options.keepWave |= name == "keep-wav";
-      options.mml |= name == "mml";
-      options.recursive |= name == "recursive";
-    }
+    if (!options.error.empty()) return options;
+    options.error = applyOption(name, value, options, given);
   }
-  if (options.help || options.version) return options;
+  if (!options.error.empty() || options.help || options.version) return options;
   options.paths = line.arguments;
-  if (options.paths.empty()) {
-    options.error = "no WAVFILE given";
-  } else if (options.keepWave && !options.convert) {
-    options.error = "--keep-wav needs --convert";
-  } else if (!conversionGiven.empty() && !options.mml) {
-    options.error = "--" + conversionGiven + " needs --mml";
-  } else if (options.summary && !cli::namesOneFile(options.paths)) {
-    options.error = "--summary takes one file";
-  } else if (options.mml) {
-    // The two tools' defaults made to fit: a staggered track cannot be
-    // pitch-sorted below 1/60 s, so stagger is off unless asked for, and when
-    // asked for it turns the pitch sort off, unless that too was asked for.
-    if (staggerGiven.empty()) c.staggerOn = false;
-    const bool clash = c.staggerOn && !c.unit60;
-    if (clash && pitchSortGiven == "pitch-sort")
-      options.error =
-          "--stagger and --pitch-sort do not go together below --unit 60: a staggered track "
-          "cannot be pitch-sorted; give --no-pitch-sort, --no-stagger or --unit 60";
-    if (clash && pitchSortGiven.empty()) {
-      options.conversion.pitchSortOn = false;
-      options.pitchSortNote = true;
-    }
-  }
+  options.error = checkCombinations(options, given);
   return options;
 }
 
