@@ -472,7 +472,7 @@ int main(int argc, char** argv) {
     std::printf("tonalyx-cli %s\n", TONALYX_VERSION);
     return kExitSuccess;
   }
-  if (options.pitchSortNote && !options.quiet)
+  if (options.pitchSortNote)
     std::fprintf(stderr,
                  "tonalyx-cli: --stagger turns the pitch sort off; a staggered track can only be "
                  "pitch-sorted at --unit 60\n");

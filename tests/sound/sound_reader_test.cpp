@@ -51,6 +51,8 @@ TEST(SoundReader, EveryKindComesOutAt44100HzWithItsToneInPlace) {
       {"f.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44'100, 1}, 1},
       {"g.aiff", {SF_FORMAT_AIFF | SF_FORMAT_PCM_32, 32'000, 1}, 1},
       {"h.mp3", {SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 48'000, 1}, 1},
+      {"i.opus", {SF_FORMAT_OGG | SF_FORMAT_OPUS, 48'000, 2}, 2},
+      {"j.caf", {SF_FORMAT_CAF | SF_FORMAT_ALAC_16, 44'100, 2}, 2},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -67,7 +69,9 @@ TEST(SoundReader, EveryKindComesOutAt44100HzWithItsToneInPlace) {
     EXPECT_EQ(read.source.channels, c.spec.channels);
     // One second in, one second out; lossy coders add their own delay frames.
     const auto frames = static_cast<double>(read.samples.size()) / read.channels;
-    EXPECT_NEAR(frames, 44'100, c.spec.format & SF_FORMAT_MPEG ? 2'000 : 2);
+    const bool lossy = (c.spec.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG ||
+                       (c.spec.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS;
+    EXPECT_NEAR(frames, 44'100, lossy ? 2'000 : 2);
     if (c.spec.channels <= 2) {
       EXPECT_NEAR(measuredFrequency(read.samples, read.channels), 1000, 1);
     }
