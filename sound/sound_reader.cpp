@@ -19,7 +19,7 @@ namespace {
 constexpr int kLowestRate = 1'000;
 constexpr int kHighestRate = 768'000;
 // Values per read; whole frames are taken, at least one.
-constexpr std::int64_t kChunkValues = 1 << 16;
+constexpr std::int64_t kChunkValues = 1 << 18;
 
 struct CloseSndfile {
   void operator()(SNDFILE* file) const { sf_close(file); }
@@ -109,9 +109,17 @@ bool headerDeclaresMore(SNDFILE* file) {
   return std::strstr(log, "should be") != nullptr;
 }
 
+// Rounds half away from zero, as std::lround does, without a library call:
+// inside the 16-bit range the whole part and the fraction are both exact. A
+// float file's NaN, which has no sound, becomes silence.
 std::int16_t toSixteenBits(double value) {
+  if (std::isnan(value)) return 0;
   const double scaled = std::clamp(value * 32'768.0, -32'768.0, 32'767.0);
-  return static_cast<std::int16_t>(std::lround(scaled));
+  auto whole = static_cast<std::int32_t>(scaled);
+  const double fraction = scaled - whole;
+  if (fraction >= 0.5) ++whole;
+  if (fraction <= -0.5) --whole;
+  return static_cast<std::int16_t>(whole);
 }
 
 // Gathers the 44,100 Hz frames, one or two channels, as 16-bit values.
@@ -128,8 +136,13 @@ class SampleSink {
   }
 
   void append(std::span<const double> values) {
-    for (const double v : values) samples_.push_back(toSixteenBits(v));
-    if (full()) samples_.resize(static_cast<std::size_t>(maxFrames_) * channels_);
+    std::size_t count = values.size();
+    if (maxFrames_ >= 0)
+      count = std::min(count, static_cast<std::size_t>(maxFrames_) * channels_ - samples_.size());
+    const std::size_t start = samples_.size();
+    samples_.resize(start + count);
+    std::int16_t* out = samples_.data() + start;
+    for (std::size_t i = 0; i < count; ++i) out[i] = toSixteenBits(values[i]);
   }
   bool full() const {
     return maxFrames_ >= 0 && samples_.size() >= static_cast<std::size_t>(maxFrames_) *

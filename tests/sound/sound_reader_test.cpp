@@ -83,17 +83,19 @@ TEST(SoundReader, ValuesAreRoundedClippedAndMixedByTheirMean) {
   // Three channels at 44,100 Hz: no resampling, so every value can be checked.
   SoundSpec three{SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44'100, 3};
   const std::vector<double> values = {
-      0.5,  0.25, 0.0,              // mean 0.25 -> 8192
-      1.5,  1.5,  1.5,              // above full scale -> 32767
-      -2.0, -2.0, -2.0,             // below -> -32768
-      0.0,  0.0,  1.5 / 32'768.0,   // 0.5 -> rounds away from zero: 1
-      0.0,  0.0,  -1.5 / 32'768.0,  // -0.5 -> -1
+      0.5,  0.25, 0.0,               // mean 0.25 -> 8192
+      1.5,  1.5,  1.5,               // above full scale -> 32767
+      -2.0, -2.0, -2.0,              // below -> -32768
+      0.0,  0.0,  1.5 / 32'768.0,    // 0.5 -> rounds away from zero: 1
+      0.0,  0.0,  -1.5 / 32'768.0,   // -0.5 -> -1
+      0.0,  0.0,  std::nan(""),      // no sound -> 0
+      0.0,  0.0,  -2.99 / 32'768.0,  // -0.9966... -> -1
   };
   ASSERT_TRUE(writeSound(dir.file("three.wav"), three, values));
   sound::SoundSamples read = sound::readSound(dir.file("three.wav"));
   ASSERT_EQ(read.error, "");
   EXPECT_EQ(read.channels, 1);
-  EXPECT_EQ(read.samples, (std::vector<std::int16_t>{8192, 32767, -32768, 1, -1}));
+  EXPECT_EQ(read.samples, (std::vector<std::int16_t>{8192, 32767, -32768, 1, -1, 0, -1}));
 
   // Two channels stay two, in their order; 24-bit values round to 16 bits.
   SoundSpec two{SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44'100, 2};
