@@ -25,11 +25,14 @@ class Resampler::Channel {
   Channel& operator=(const Channel&) = delete;
 
   std::vector<double> input;
-  std::vector<double> output;
 
-  // Filters `input` into `output`; with `last`, drains the filter too.
+  // What the last run() gave.
+  const double* output() const { return buffer_.data(); }
+  std::size_t produced() const { return produced_; }
+
+  // Filters `input` into the output; with `last`, drains the filter too.
   void run(bool last) {
-    output.clear();
+    produced_ = 0;
     std::size_t consumed = 0;
     while (consumed < input.size()) {
       const auto room =
@@ -46,16 +49,19 @@ class Resampler::Channel {
   }
 
  private:
+  // The buffer only grows, once to the size a chunk needs, so that its room
+  // is not cleared again for every chunk.
   std::size_t into(std::size_t room, const double* in, std::size_t length, std::size_t* taken) {
-    const std::size_t start = output.size();
-    output.resize(start + room);
+    if (buffer_.size() < produced_ + room) buffer_.resize(produced_ + room);
     std::size_t produced = 0;
-    soxr_process(soxr_, in, length, taken, output.data() + start, room, &produced);
-    output.resize(start + produced);
+    soxr_process(soxr_, in, length, taken, buffer_.data() + produced_, room, &produced);
+    produced_ += produced;
     return produced;
   }
 
   soxr_t soxr_ = nullptr;
+  std::vector<double> buffer_;
+  std::size_t produced_ = 0;
   double ratio_;
 };
 
@@ -88,12 +94,13 @@ void Resampler::run(std::span<const double> input, bool last, std::vector<double
   channels_[0]->run(last);
   if (second.joinable()) second.join();
   // Every channel's filter is the same, so each gives as many values.
-  const std::size_t produced = channels_[0]->output.size();
+  const std::size_t produced = channels_[0]->produced();
   const std::size_t start = output.size();
   output.resize(start + produced * count);
-  for (std::size_t c = 0; c < count; ++c)
-    for (std::size_t f = 0; f < produced; ++f)
-      output[start + f * count + c] = channels_[c]->output[f];
+  for (std::size_t c = 0; c < count; ++c) {
+    const double* values = channels_[c]->output();
+    for (std::size_t f = 0; f < produced; ++f) output[start + f * count + c] = values[f];
+  }
 }
 
 }  // namespace sound
