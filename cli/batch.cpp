@@ -171,8 +171,7 @@ BatchTotals runBatch(const std::vector<std::string>& files, const FileWork& work
   run.start();
   const auto workerLoop = [&](int worker) {
     for (long index = run.next(); index >= 0; index = run.next())
-      run.report(static_cast<std::size_t>(index),
-                 work(files[static_cast<std::size_t>(index)], worker));
+      run.report(static_cast<std::size_t>(index), work(static_cast<std::size_t>(index), worker));
   };
   std::vector<std::thread> threads;
   for (int worker = 1; worker < settings.workers; ++worker)

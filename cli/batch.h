@@ -34,9 +34,10 @@ struct FileOutcome {
   std::string advice;
 };
 
-// The work for one file. `worker` (0 to workers - 1) picks the caller's
-// per-worker state: no two files run on the same worker at once.
-using FileWork = std::function<FileOutcome(const std::string& path, int worker)>;
+// The work for the file at `index` of the batch's files. `worker` (0 to
+// workers - 1) picks the caller's per-worker state: no two files run on the
+// same worker at once.
+using FileWork = std::function<FileOutcome(std::size_t index, int worker)>;
 
 struct BatchSettings {
   int workers = 1;

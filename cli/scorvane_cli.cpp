@@ -150,7 +150,7 @@ int convertMany(const Request& request, const std::vector<std::string>& argument
   settings.showProgress = track::fs::standardErrorIsTerminal();
   std::cout.flush();
   const cli::BatchTotals totals = cli::runBatch(
-      files, [&](const std::string& path, int) { return convert(request, path); }, settings);
+      files, [&](std::size_t index, int) { return convert(request, files[index]); }, settings);
   return cli::exitStatusFor(totals);
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -341,6 +342,13 @@ class FilePipeline {
  public:
   explicit FilePipeline(const Options& options) : options_(options) {}
 
+  // Where the track file of the file at `path` goes.
+  std::string trackPathFor(const std::string& path) const {
+    const std::string trimmed = track::trimTrailingWhitespace(path);
+    return options_.convert ? cli::convertedTrackPath(trimmed)
+                            : track::replaceLastCharacters(trimmed, 4, ".dat");
+  }
+
   cli::FileOutcome run(const std::string& path, Worker& worker) const {
     std::string trackPath;
     cli::FileOutcome outcome = analyse(path, worker, trackPath);
@@ -427,6 +435,21 @@ bool wantedInFolder(const Options& options, const std::filesystem::path& file) {
   return extension == ".wav";
 }
 
+// Two files of a batch whose track files would have the same name (talk.wav
+// and talk.flac with --convert, or one file given twice): the later one is
+// not analysed, rather than replace the earlier one's track file unseen.
+std::vector<std::string> trackPathClashes(const std::vector<std::string>& files,
+                                          const FilePipeline& pipeline) {
+  std::vector<std::string> clashes(files.size());
+  std::map<std::string, std::size_t> claimed;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto [at, isNew] = claimed.emplace(pipeline.trackPathFor(files[i]), i);
+    if (!isNew)
+      clashes[i] = "not analysed: its track file " + at->first + " is that of " + files[at->second];
+  }
+  return clashes;
+}
+
 int runBatch(const Options& options, const FilePipeline& pipeline) {
   const std::vector<std::string> files = cli::expandArguments(
       options.paths, options.recursive,
@@ -446,10 +469,12 @@ int runBatch(const Options& options, const FilePipeline& pipeline) {
   std::vector<std::unique_ptr<Worker>> workers;
   for (int i = 0; i < settings.workers; ++i)
     workers.push_back(std::make_unique<Worker>(false, threads));
+  const std::vector<std::string> clashes = trackPathClashes(files, pipeline);
   const cli::BatchTotals totals = cli::runBatch(
       files,
-      [&](const std::string& path, int worker) {
-        return pipeline.run(path, *workers[static_cast<std::size_t>(worker)]);
+      [&](std::size_t index, int worker) {
+        if (!clashes[index].empty()) return cli::FileOutcome{false, clashes[index], {}};
+        return pipeline.run(files[index], *workers[static_cast<std::size_t>(worker)]);
       },
       settings);
   return cli::exitStatusFor(totals);

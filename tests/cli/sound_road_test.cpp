@@ -198,6 +198,23 @@ TEST(Batch, EveryFileIsTriedAndTheBadOneNamed) {
   EXPECT_EQ(result.out, "in/a.wav: 終了しました\nin/c.wav: 終了しました\n2 done, 0 failed\n");
 }
 
+TEST(Batch, TwoFilesForOneTrackFileAnalyseOnlyTheFirst) {
+  TempDir dir;
+  fs::create_directory(dir.file("in"));
+  writePlainWave(dir, "in/talk.wav");
+  ASSERT_TRUE(writeSound(dir.file("in/talk.flac"), {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48'000, 1}));
+  const Result result = tonalyx(dir, {"--convert", "in"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "in/talk.flac: 終了しました\n");
+  EXPECT_EQ(result.err,
+            "in/talk.wav: not analysed: its track file in/talk.dat is that of in/talk.flac\n"
+            "1 done, 1 failed\n");
+  // The track file is the FLAC's: the same as the FLAC's analysis alone.
+  const auto fromBatch = readBytes(dir.file("in/talk.dat"));
+  ASSERT_EQ(tonalyx(dir, {"--convert", "in/talk.flac"}).exitStatus, 0);
+  EXPECT_EQ(readBytes(dir.file("in/talk.dat")), fromBatch);
+}
+
 TEST(Batch, CtrlCKeepsFinishedFilesAndStartsNoMore) {
   TempDir dir;
   fs::create_directory(dir.file("in"));
