@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,9 +50,10 @@ std::vector<std::string> filesIn(const TempDir& dir, const std::string& sub = ""
 
 // Voice 0's median frequency from the --summary table.
 double firstVoiceFrequency(const std::string& summary) {
-  std::smatch match;
-  static const std::regex line(R"(\n +0 +([0-9.]+) Hz)");
-  return std::regex_search(summary, match, line) ? std::stod(match[1]) : -1;
+  const std::string row = "\n    0  ";
+  const auto at = summary.find(row);
+  if (at == std::string::npos || summary.find(" Hz", at) == std::string::npos) return -1;
+  return std::stod(summary.substr(at + row.size()));
 }
 
 // A 44,100 Hz 16-bit WAV the analyser takes as it is.
