@@ -1,6 +1,7 @@
 #include "analyser/analysis_job.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -42,7 +43,7 @@ struct Analyser::State : ProgressHooks {
         tables(std::make_unique<ResultTables>()),
         trackRecords(std::size_t{kMaxFrames} * track::kRecordBytes) {}
 
-  void runJob(const AnalysisControls& controls);
+  void runJob(const AnalysisControls& controls, const SoundInMemory* sound);
 
   bool cancelRequested() override { return cancel; }
   void refresh(double remainingSeconds) override {
@@ -69,15 +70,21 @@ struct Analyser::State : ProgressHooks {
   std::unique_ptr<SineCosineTable> table;
   std::unique_ptr<ResultTables> tables;
   std::vector<unsigned char> trackRecords;
+  // The fast engine of the last job, kept for the next one of the same frame
+  // length: its tables take longer to build than a short sound takes to
+  // analyse, and they depend on nothing else (the sine table is the same at
+  // every job). Dropped when the threads or the instruction set change.
+  std::unique_ptr<ParallelDecomposition> fastEngine;
 
  private:
-  std::string readSound(const std::string& path, track::FileBuffer& file, WaveLayout& layout);
+  std::string readSound(const std::string& path, const SoundInMemory* sound,
+                        track::FileBuffer& file, WaveLayout& layout);
+  std::string copySound(std::string_view bytes, track::FileBuffer& file);
   bool allocateSignal(std::uint32_t sampleCount, std::int32_t*& signal, std::int32_t*& saved);
-  std::unique_ptr<ParallelDecomposition> makeFastEngine(const AnalysisSettings& settings);
-  bool decompose(const DecompositionInput& input, ParallelDecomposition* fastEngine,
-                 ProgressStep& progress);
+  bool prepareFastEngine(const AnalysisSettings& settings);
+  bool decompose(const DecompositionInput& input, ProgressStep& progress);
   void beginRunning(ProgressStep& progress);
-  std::string writeTrack(const std::string& path, const AnalysisSettings& settings,
+  std::string writeTrack(const std::string& outputPath, const AnalysisSettings& settings,
                          std::int32_t frameCount);
   void finish(std::string errorText);
   void endStopped();
@@ -97,29 +104,30 @@ void packTrackRecords(const ResultTables& tables, std::int32_t frameCount,
 
 }  // namespace
 
-void Analyser::State::runJob(const AnalysisControls& controls) {
+void Analyser::State::runJob(const AnalysisControls& controls, const SoundInMemory* sound) {
   const AnalysisSettings settings = readAnalysisSettings(controls);
   if (busy) return;  // entered again from the pumping of the running job
 
   const std::int64_t counterFrequency = clock.counterFrequency();
   if (counterFrequency <= 0) return host.showMessage(kNoCounter, true);
-  const std::string path = track::trimTrailingWhitespace(controls.pathText);
-  if (!track::endsWithLetters(path, "wav")) return host.showMessage(kSpecifyWave, true);
+  const std::string path =
+      sound != nullptr ? std::string() : track::trimTrailingWhitespace(controls.pathText);
+  if (sound == nullptr && !track::endsWithLetters(path, "wav"))
+    return host.showMessage(kSpecifyWave, true);
+  const std::string outputPath =
+      sound != nullptr ? sound->trackPath : track::replaceLastCharacters(path, 4, ".dat");
 
   track::FileBuffer file;
   WaveLayout layout;
-  if (std::string error = readSound(path, file, layout); !error.empty()) return finish(error);
+  if (std::string error = readSound(path, sound, file, layout); !error.empty())
+    return finish(error);
   std::int32_t* signalBuffer = nullptr;
   std::int32_t* savedSignal = nullptr;
   if (!allocateSignal(layout.sampleCount, signalBuffer, savedSignal))
     return finish(track::kCannotAllocate);
 
   buildSineCosineTable(*table);
-  std::unique_ptr<ParallelDecomposition> fastEngine;
-  if (!literalMethods) {
-    fastEngine = makeFastEngine(settings);
-    if (!fastEngine) return finish(track::kCannotAllocate);
-  }
+  if (!literalMethods && !prepareFastEngine(settings)) return finish(track::kCannotAllocate);
   const std::int32_t frameCount =
       prepareSignal(file.data, layout, settings.samplesPerFrame, signalBuffer);
   tables->clear();
@@ -130,15 +138,32 @@ void Analyser::State::runJob(const AnalysisControls& controls) {
   std::copy_n(signalBuffer, std::size_t{layout.sampleCount} + kLeadIn + kTail, savedSignal);
   const DecompositionInput input{settings, frameCount, layout.sampleCount, signalBuffer,
                                  savedSignal};
-  if (!decompose(input, fastEngine.get(), progress)) return endStopped();
-  finish(writeTrack(path, settings, frameCount));
+  if (!decompose(input, progress)) return endStopped();
+  finish(writeTrack(outputPath, settings, frameCount));
 }
 
-std::string Analyser::State::readSound(const std::string& path, track::FileBuffer& file,
-                                       WaveLayout& layout) {
-  const std::string error = track::readWholeFile(blocks, path, track::kStandardSlack, file);
+std::string Analyser::State::readSound(const std::string& path, const SoundInMemory* sound,
+                                       track::FileBuffer& file, WaveLayout& layout) {
+  const std::string error = sound != nullptr
+                                ? copySound(sound->waveBytes, file)
+                                : track::readWholeFile(blocks, path, track::kStandardSlack, file);
   if (!error.empty()) return error;
   return parseWave(file.data, file.length, layout);
+}
+
+// The bytes go into a block as a file's would, with the same zeroed slack, so
+// that the memory budget and everything after this point see no difference.
+std::string Analyser::State::copySound(std::string_view bytes, track::FileBuffer& file) {
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max() - track::kStandardSlack)
+    return track::kCannotAllocate;
+  const auto length = static_cast<std::uint32_t>(bytes.size());
+  auto* block = static_cast<unsigned char*>(blocks.allocBlock(length + track::kStandardSlack));
+  if (block == nullptr) return track::kCannotAllocate;
+  std::memcpy(block, bytes.data(), length);
+  std::memset(block + length, 0, track::kStandardSlack);
+  file.data = block;
+  file.length = length;
+  return {};
 }
 
 bool Analyser::State::allocateSignal(std::uint32_t sampleCount, std::int32_t*& signal,
@@ -152,19 +177,20 @@ bool Analyser::State::allocateSignal(std::uint32_t sampleCount, std::int32_t*& s
 
 // The fast engine's tables and working room, a few megabytes, are taken with the
 // signal blocks, before anything runs; without them the job ends as without those.
-std::unique_ptr<ParallelDecomposition> Analyser::State::makeFastEngine(
-    const AnalysisSettings& settings) {
+bool Analyser::State::prepareFastEngine(const AnalysisSettings& settings) {
+  if (fastEngine && fastEngine->frameLength() == settings.samplesPerFrame) return true;
+  fastEngine.reset();
   try {
-    return std::make_unique<ParallelDecomposition>(*table, settings.samplesPerFrame, threadCount,
-                                                   simdTarget);
+    fastEngine = std::make_unique<ParallelDecomposition>(*table, settings.samplesPerFrame,
+                                                         threadCount, simdTarget);
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    return false;
   }
+  return true;
 }
 
-bool Analyser::State::decompose(const DecompositionInput& input, ParallelDecomposition* fastEngine,
-                                ProgressStep& progress) {
-  if (fastEngine != nullptr) return fastEngine->run(input, progress, *tables);
+bool Analyser::State::decompose(const DecompositionInput& input, ProgressStep& progress) {
+  if (!literalMethods) return fastEngine->run(input, progress, *tables);
   LiteralVoiceMethods methods(*table);
   return decomposeVoices(input, methods, progress, *tables);
 }
@@ -176,10 +202,9 @@ void Analyser::State::beginRunning(ProgressStep& progress) {
   busy = true;
 }
 
-std::string Analyser::State::writeTrack(const std::string& path, const AnalysisSettings& settings,
-                                        std::int32_t frameCount) {
+std::string Analyser::State::writeTrack(const std::string& outputPath,
+                                        const AnalysisSettings& settings, std::int32_t frameCount) {
   packTrackRecords(*tables, frameCount, settings, trackRecords.data());
-  const std::string outputPath = track::replaceLastCharacters(path, 4, ".dat");
   std::string error = track::writeWholeFile(
       outputPath, trackRecords.data(), static_cast<std::size_t>(frameCount) * track::kRecordBytes);
   if (error.empty()) lastOutputPath = outputPath;
@@ -209,7 +234,11 @@ Analyser::Analyser(JobHost& host, Clock& clock, std::size_t memoryBudget)
 Analyser::~Analyser() = default;
 
 void Analyser::runAnalysisJob(const AnalysisControls& controls) {
-  state_->runJob(controls);
+  state_->runJob(controls, nullptr);
+}
+
+void Analyser::runAnalysisJob(const AnalysisControls& controls, const SoundInMemory& sound) {
+  state_->runJob(controls, &sound);
 }
 
 void Analyser::requestStop() {
@@ -227,10 +256,12 @@ bool Analyser::busy() const {
 }
 
 void Analyser::setThreadCount(int threads) {
+  if (threads != state_->threadCount) state_->fastEngine.reset();
   state_->threadCount = threads;
 }
 
 void Analyser::setSimdTarget(SimdTarget target) {
+  if (target != state_->simdTarget) state_->fastEngine.reset();
   state_->simdTarget = target;
 }
 

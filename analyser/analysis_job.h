@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "analyser/analysis_settings.h"
 #include "analyser/clock.h"
@@ -26,6 +27,14 @@ struct AnalysisControls {
 };
 
 AnalysisSettings readAnalysisSettings(const AnalysisControls& controls);
+
+// A sound already in memory as the bytes of a WAV file (a converted recording):
+// analysed exactly as if those bytes had been read from a file, with the same
+// checks and messages, and the track file written to `trackPath`.
+struct SoundInMemory {
+  std::string_view waveBytes;
+  std::string trackPath;
+};
 
 // What a job needs from the program that runs it.
 class JobHost {
@@ -57,6 +66,9 @@ class Analyser {
 
   // The convert handler. Turned away without a message while a job runs.
   void runAnalysisJob(const AnalysisControls& controls);
+  // The same for a sound in memory; the path field of `controls` is not read.
+  // The bytes must stay alive until the job's message.
+  void runAnalysisJob(const AnalysisControls& controls, const SoundInMemory& sound);
 
   // A stop request (exit, closing the main window): sets the cancel flag and
   // closes the progress display if one is open.

@@ -1,21 +1,28 @@
-// scorvane-cli: converts a track file into MML text from the command line,
+// scorvane-cli: converts track files into MML text from the command line,
 // with the same settings, checks and messages as the window.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/command_line.h"
-#include "generator/conversion.h"
-#include "generator/messages.h"
+#include "cli/conversion_options.h"
+#include "cli/interrupt.h"
+#include "cli/mml_step.h"
+#include "track/file_system.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "Usage: scorvane-cli [--tempo TEXT] [--volume TEXT] [--compensation TEXT]\n"
     "                    [--source psg|scc|fm] [--channels 3|4|5] [--detune|--no-detune]\n"
-    "                    [--pitch-sort|--no-pitch-sort] [--unit 15|20|30|60] [--quiet] DATFILE\n";
+    "                    [--pitch-sort|--no-pitch-sort] [--unit 15|20|30|60] [--quiet]\n"
+    "                    [--recursive] [--jobs N] [--] DATFILE|FOLDER...\n";
 
 constexpr char kManual[] =
     "Converts a track file written by tonalyx-cli into MML text for a PSG, SCC or\n"
@@ -42,82 +49,109 @@ constexpr char kManual[] =
     "      --version         show the version and exit\n"
     "  --                    end of options; DATFILE may then begin with \"-\"\n"
     "\n"
+    "Many files: give any number of track files and folders; a folder stands for\n"
+    "its .dat files, and with --recursive for those in its sub-folders too. With\n"
+    "several files each gets a line \"PATH: message\" and a last line sums up.\n"
+    "  --recursive           take the files in sub-folders too\n"
+    "  --jobs N              files converted at once; 0 (default) means one per\n"
+    "                        hardware thread\n"
+    "\n"
     "TEXT values are checked exactly as typed into the window's fields: the leading\n"
     "number counts, so \" 99x\" reads as 99 and \"abc\" as 0. DATFILE must end in \"dat\".\n"
     "\n"
+    "Examples:\n"
+    "  scorvane-cli --source scc --tempo 150 voice.dat\n"
+    "  scorvane-cli --no-pitch-sort --detune --recursive tracks/\n"
+    "\n"
     "Exit status: 0 when the text was written (\"終了しました\" on standard output),\n"
     "1 when the settings were refused or the conversion failed (its message on\n"
-    "standard error), 2 for a malformed command line.\n";
+    "standard error; for several files, when any failed), 2 for a malformed\n"
+    "command line.\n";
 
-const std::vector<cli::OptionSpec> kOptions = {
-    {"tempo", true},       {"volume", true},         {"compensation", true}, {"source", true},
-    {"channels", true},    {"unit", true},           {"detune", false},      {"no-detune", false},
-    {"pitch-sort", false}, {"no-pitch-sort", false}, {"quiet", false, 'q'},  {"help", false, 'h'},
-    {"version", false},
-};
-
-// Prints the one message of the conversion where a shell expects it.
-class ConsoleSink : public generator::MessageSink {
- public:
-  explicit ConsoleSink(bool quiet) : quiet_(quiet) {}
-  void showMessage(const std::string& text, bool) override {
-    succeeded_ = text == generator::kFinished;
-    if (!succeeded_)
-      std::cerr << text << '\n';
-    else if (!quiet_)
-      std::cout << text << '\n';
-  }
-  bool succeeded() const { return succeeded_; }
-
- private:
-  bool quiet_;
-  bool succeeded_ = false;
-};
+std::vector<cli::OptionSpec> optionSpecs() {
+  std::vector<cli::OptionSpec> specs = cli::conversionOptionSpecs();
+  specs.insert(specs.end(), {{"unit", true},
+                             {"quiet", false, 'q'},
+                             {"help", false, 'h'},
+                             {"version", false},
+                             {"recursive", false},
+                             {"jobs", true}});
+  return specs;
+}
 
 struct Request {
   generator::GenerationControls controls;
   bool quiet = false;
   bool help = false;
   bool version = false;
+  bool recursive = false;
+  int jobs = 0;
 };
 
 // Applies one option; false for a value outside its choices.
 bool apply(const std::string& name, const std::string& value, Request& request) {
-  generator::GenerationControls& c = request.controls;
-  if (name == "tempo") {
-    c.tempoText = value;
-  } else if (name == "volume") {
-    c.volumeText = value;
-  } else if (name == "compensation") {
-    c.compensationText = value;
-  } else if (name == "source") {
-    if (value != "psg" && value != "scc" && value != "fm") return false;
-    c.psg = value == "psg";
-    c.scc = value == "scc";
-    c.fm = value == "fm";
-  } else if (name == "channels") {
-    if (value != "3" && value != "4" && value != "5") return false;
-    c.channels3 = value == "3";
-    c.channels4 = value == "4";
-    c.channels5 = value == "5";
-  } else if (name == "unit") {
-    if (value != "15" && value != "20" && value != "30" && value != "60") return false;
-    c.unit15 = value == "15";
-    c.unit20 = value == "20";
-    c.unit30 = value == "30";
-    c.unit60 = value == "60";
-  } else if (name == "detune" || name == "no-detune") {
-    c.detuneOff = name == "no-detune";
-  } else if (name == "pitch-sort" || name == "no-pitch-sort") {
-    c.pitchSortOn = name == "pitch-sort";
-  } else if (name == "quiet") {
-    request.quiet = true;
-  } else if (name == "help") {
-    request.help = true;
-  } else if (name == "version") {
-    request.version = true;
+  if (cli::isConversionOption(name))
+    return cli::applyConversionOption(name, value, request.controls);
+  if (name == "unit") return cli::applyConversionUnit(value, request.controls);
+  if (name == "jobs") {
+    if (value.empty() || value.size() > 4 ||
+        !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return false;
+    request.jobs = std::stoi(value);
+    return request.jobs <= 1024;
   }
+  request.quiet |= name == "quiet";
+  request.help |= name == "help";
+  request.version |= name == "version";
+  request.recursive |= name == "recursive";
   return true;
+}
+
+// Everything one track file goes through: the conversion, then the steps
+// that start from its MML text.
+cli::FileOutcome convert(const Request& request, const std::string& path) {
+  cli::FileOutcome outcome = cli::convertTrack(request.controls, path);
+  if (!outcome.succeeded) {
+    outcome.advice = cli::conversionAdvice(outcome.message);
+    return outcome;
+  }
+  // The MML text is written: further steps for this file join in here.
+  return outcome;
+}
+
+// One file: the conversion's one message, as it has always been printed.
+int convertOneFile(const Request& request, const std::string& path) {
+  const cli::FileOutcome outcome = convert(request, path);
+  if (!outcome.succeeded) {
+    std::cerr << outcome.message << '\n';
+    if (!outcome.advice.empty()) std::cerr << outcome.advice << '\n';
+    return 1;
+  }
+  if (!request.quiet) std::cout << outcome.message << '\n';
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
+int convertMany(const Request& request, const std::vector<std::string>& arguments) {
+  const std::vector<std::string> files =
+      cli::expandArguments(arguments, request.recursive, [](const std::filesystem::path& file) {
+        std::string extension = file.extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return extension == ".dat";
+      });
+  if (files.empty()) {
+    std::cerr << "scorvane-cli: no track files in the folders given\n";
+    return 1;
+  }
+  cli::BatchSettings settings;
+  settings.workers = cli::workersFor(request.jobs, files.size());
+  settings.quiet = request.quiet;
+  settings.showProgress = track::fs::standardErrorIsTerminal();
+  std::cout.flush();
+  const cli::BatchTotals totals = cli::runBatch(
+      files, [&](std::size_t index, int) { return convert(request, files[index]); }, settings);
+  return cli::exitStatusFor(totals);
 }
 
 int usageError(const std::string& problem) {
@@ -129,7 +163,8 @@ int usageError(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cli::CommandLine line = cli::parseCommandLine(argc, argv, kOptions);
+  cli::installInterruptHandler();
+  const cli::CommandLine line = cli::parseCommandLine(argc, argv, optionSpecs());
   if (!line.error.empty()) return usageError(line.error);
   Request request;
   for (const auto& [name, value] : line.options)
@@ -143,13 +178,7 @@ int main(int argc, char** argv) {
     std::cout << "scorvane-cli " << TONALYX_VERSION << '\n';
     return 0;
   }
-  if (line.arguments.size() != 1)
-    return usageError(line.arguments.empty() ? "missing DATFILE" : "more than one DATFILE");
-  request.controls.pathText = line.arguments.front();
-
-  ConsoleSink sink(request.quiet);
-  generator::Generator generator(sink);
-  generator.runConversion(request.controls);
-  std::cout.flush();
-  return sink.succeeded() && std::cout ? 0 : 1;
+  if (line.arguments.empty()) return usageError("missing DATFILE");
+  return cli::namesOneFile(line.arguments) ? convertOneFile(request, line.arguments.front())
+                                           : convertMany(request, line.arguments);
 }

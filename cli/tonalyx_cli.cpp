@@ -1,20 +1,33 @@
-// tonalyx-cli: the analyser for scripts and batch work. One WAV file in, one
-// track file out, the job's one message on standard output or standard error.
+// tonalyx-cli: the analyser for scripts and batch work. WAV files (or, with
+// --convert, any sound file) in, track files out, and with --mml the MML text
+// too; one message per file on standard output or standard error.
 
 #include <algorithm>
-#include <atomic>
+#include <cctype>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analyser/analysis_job.h"
 #include "analyser/messages.h"
 #include "analyser/progress.h"
+#include "cli/batch.h"
 #include "cli/command_line.h"
+#include "cli/conversion_options.h"
+#include "cli/interrupt.h"
+#include "cli/mml_step.h"
+#include "cli/sound_source.h"
+#include "generator/settings.h"
+#include "sound/sound_reader.h"
+#include "sound/wave_writer.h"
 #include "track/block_list.h"
 #include "track/file_system.h"
+#include "track/path_rules.h"
 #include "track/track_format.h"
 #include "track/whole_file.h"
 
@@ -28,14 +41,15 @@ constexpr int kMaxThreads = 1024;
 constexpr char kUsage[] =
     "Usage: tonalyx-cli [--unit 15|20|30|60] [--stagger|--no-stagger]\n"
     "                   [--optimise|--no-optimise] [--threads N] [--summary] [--quiet]\n"
-    "                   [--] WAVFILE\n";
+    "                   [--convert [--keep-wav]] [--recursive] [--jobs N]\n"
+    "                   [--mml [CONVERSION OPTIONS]] [--] FILE|FOLDER...\n";
 
 constexpr char kHelp[] =
     "\n"
     "Splits a recorded sound into six sinusoidal voices and writes their\n"
     "amplitudes and frequencies, frame by frame, as a track file.\n"
     "\n"
-    "WAVFILE must be PCM at 44,100 Hz, 16-bit, mono or stereo, at most ten\n"
+    "A WAVFILE must be PCM at 44,100 Hz, 16-bit, mono or stereo, at most ten\n"
     "minutes long. The track file goes beside it, named by cutting the last four\n"
     "characters of the path and adding \".dat\": song.wav gives song.dat. A file of\n"
     "that name is replaced. Trailing white space of WAVFILE is ignored, and its\n"
@@ -44,105 +58,189 @@ constexpr char kHelp[] =
     "Options:\n"
     "  --unit N        Frames per second: 15, 20, 30 or 60. The default is 15.\n"
     "  --stagger       Start the voices' frame grids up to three sixtieths of a\n"
-    "                  second apart, voice by voice. This is the default.\n"
+    "                  second apart, voice by voice. This is the default (not with\n"
+    "                  --mml).\n"
     "  --no-stagger    Give all six voices the same frame grid.\n"
     "  --optimise      Estimate every voice again against the others: four passes\n"
     "                  instead of one, and four times the work.\n"
     "  --no-optimise   One pass, each voice taking the strongest sinusoid that the\n"
     "                  voices before it left. This is the default.\n"
     "  --threads N     Worker threads for the estimations; 0, the default, means\n"
-    "                  one per hardware thread.\n"
+    "                  one per hardware thread (shared out among --jobs).\n"
     "  --summary       After success, print where the track file went and, for each\n"
-    "                  voice, its median frequency and peak amplitude.\n"
+    "                  voice, its median frequency and peak amplitude (one file\n"
+    "                  only).\n"
     "  -q, --quiet     Do not print the success message.\n"
     "  -h, --help      Print this help and exit.\n"
     "  --version       Print the version and exit.\n"
-    "  --              End the options, so that WAVFILE may begin with \"-\".\n"
+    "  --              End the options, so that a path may begin with \"-\".\n"
+    "\n"
+    "Any sound file:\n"
+    "  --convert       Read any file libsndfile reads (WAV of any rate and\n"
+    "                  sample format, FLAC, Ogg Vorbis, Opus, MP3, AIFF, CAF,\n"
+    "                  ...): resampled to 44,100 Hz, more than two channels\n"
+    "                  mixed down to one, 16-bit by rounding. A WAV the analysis\n"
+    "                  takes as it is stays untouched. The track file replaces\n"
+    "                  the extension: talk.flac gives talk.dat.\n"
+    "  --keep-wav      With --convert, also write the converted sound beside it\n"
+    "                  as a 44,100 Hz 16-bit WAV (talk.44k.wav) for the windows.\n"
+    "\n"
+    "Many files:\n"
+    "  FILE|FOLDER...  Any number of files and folders. A folder stands for its\n"
+    "                  .wav files (with --convert, every sound file but\n"
+    "                  *.44k.wav). With several files each gets a line\n"
+    "                  \"PATH: message\", and a last line sums up.\n"
+    "  --recursive     Take the files in sub-folders too.\n"
+    "  --jobs N        Files analysed at once; 0, the default, means one per\n"
+    "                  hardware thread.\n"
+    "\n"
+    "The whole road to MML text:\n"
+    "  --mml           Convert each track file written into MML text as\n"
+    "                  scorvane-cli does (song.dat gives song.txt), with its\n"
+    "                  options under the same names: --tempo TEXT, --volume TEXT,\n"
+    "                  --compensation TEXT, --source psg|scc|fm, --channels 3|4|5,\n"
+    "                  --detune, --no-detune, --pitch-sort, --no-pitch-sort;\n"
+    "                  --unit serves both steps. With --mml, stagger is off\n"
+    "                  unless --stagger is given; below --unit 60 --stagger turns\n"
+    "                  the pitch sort off, and --stagger with --pitch-sort is\n"
+    "                  refused. See scorvane-cli --help.\n"
     "\n"
     "While the analysis runs and standard error is a terminal, a line there shows\n"
-    "the estimated remaining time. Ctrl-C stops the analysis at its next progress\n"
-    "step; no track file is written then.\n"
+    "the estimated remaining time (for several files: files done and time left).\n"
+    "Ctrl-C stops at the next progress step: the files being worked on are not\n"
+    "written, finished ones stay, no further file is started.\n"
     "\n"
-    "Example:\n"
+    "Examples:\n"
     "  tonalyx-cli --unit 30 --optimise --summary voice.wav\n"
+    "  tonalyx-cli --convert --keep-wav interview.flac\n"
+    "  tonalyx-cli --convert --recursive --mml --source scc --tempo 150 recordings/\n"
     "\n"
     "Exit status:\n"
-    "  0  the track file was written; \"終了しました\" on standard output\n"
-    "  1  the analysis was refused, failed or stopped; its message on standard error\n"
+    "  0  every track file (and MML text) was written; \"終了しました\" on standard output\n"
+    "  1  a file was refused, failed or stopped; its message on standard error\n"
     "  2  the command line was not understood\n";
-
-// Set by Ctrl-C; the host's pumping turns it into a stop request.
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void onInterrupt(int) {
-  interrupted.store(true);
-}
 
 struct Options {
   analyser::AnalysisControls controls;
+  generator::GenerationControls conversion;  // for --mml
   bool quiet = false;
   bool summary = false;
   bool help = false;
   bool version = false;
+  bool convert = false;
+  bool keepWave = false;
+  bool mml = false;
+  bool recursive = false;
+  bool pitchSortNote = false;  // --stagger turned the pitch sort off
   int threads = 0;
+  int jobs = 0;
+  std::vector<std::string> paths;
   std::string error;  // a usage error when not empty
 };
 
-bool parseThreads(const std::string& text, int& threads) {
+bool parseCount(const std::string& text, int& count) {
   if (text.empty() || text.size() > 4) return false;
   if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
-  threads = std::stoi(text);
-  return threads <= kMaxThreads;
+  count = std::stoi(text);
+  return count <= kMaxThreads;
+}
+
+std::vector<cli::OptionSpec> optionSpecs() {
+  std::vector<cli::OptionSpec> specs = {
+      {"unit", true}, {"stagger"},           {"no-stagger"},
+      {"optimise"},   {"no-optimise"},       {"threads", true},
+      {"summary"},    {"quiet", false, 'q'}, {"help", false, 'h'},
+      {"version"},    {"convert"},           {"keep-wav"},
+      {"mml"},        {"recursive"},         {"jobs", true},
+  };
+  const auto& conversion = cli::conversionOptionSpecs();
+  specs.insert(specs.end(), conversion.begin(), conversion.end());
+  return specs;
+}
+
+// Which of the options that others depend on were given, last one first.
+struct Given {
+  std::string stagger;     // "stagger", "no-stagger" or empty
+  std::string pitchSort;   // "pitch-sort", "no-pitch-sort" or empty
+  std::string conversion;  // the last of scorvane-cli's options given
+};
+
+// Applies one option; returns a usage error, empty when the value is good.
+std::string applyOption(const std::string& name, const std::string& value, Options& options,
+                        Given& given) {
+  analyser::AnalysisControls& c = options.controls;
+  if (name == "unit") {
+    if (!cli::applyConversionUnit(value, options.conversion))
+      return "--unit must be 15, 20, 30 or 60, not '" + value + "'";
+    c.unit20 = value == "20";
+    c.unit30 = value == "30";
+    c.unit60 = value == "60";
+  } else if (name == "stagger" || name == "no-stagger") {
+    c.staggerOn = name == "stagger";
+    given.stagger = name;
+  } else if (name == "optimise" || name == "no-optimise") {
+    c.optimiseOff = name == "no-optimise";
+  } else if (name == "threads" || name == "jobs") {
+    if (!parseCount(value, name == "threads" ? options.threads : options.jobs))
+      return "--" + name + " must be a whole number from 0 to 1024, not '" + value + "'";
+  } else if (cli::isConversionOption(name)) {
+    if (!cli::applyConversionOption(name, value, options.conversion))
+      return "invalid value '" + value + "' for --" + name;
+    given.conversion = name;
+    if (name == "pitch-sort" || name == "no-pitch-sort") given.pitchSort = name;
+  } else {
+    options.summary |= name == "summary";
+    options.quiet |= name == "quiet";
+    options.help |= name == "help";
+    options.version |= name == "version";
+    options.convert |= name == "convert";
+    options.keepWave |= name == "keep-wav";
+    options.mml |= name == "mml";
+    options.recursive |= name == "recursive";
+  }
+  return {};
+}
+
+// The two tools' defaults made to fit for --mml: a staggered track cannot be
+// pitch-sorted below 1/60 s, so stagger is off unless asked for, and when
+// asked for it turns the pitch sort off, unless that too was asked for.
+std::string settleMmlDefaults(Options& options, const Given& given) {
+  analyser::AnalysisControls& c = options.controls;
+  if (given.stagger.empty()) c.staggerOn = false;
+  if (!c.staggerOn || c.unit60) return {};
+  if (given.pitchSort == "pitch-sort")
+    return "--stagger and --pitch-sort do not go together below --unit 60: a staggered track "
+           "cannot be pitch-sorted; give --no-pitch-sort, --no-stagger or --unit 60";
+  if (given.pitchSort.empty()) {
+    options.conversion.pitchSortOn = false;
+    options.pitchSortNote = true;
+  }
+  return {};
+}
+
+// The checks that span several options, once all are in, so that their order
+// on the command line does not matter.
+std::string checkCombinations(Options& options, const Given& given) {
+  if (options.paths.empty()) return "no WAVFILE given";
+  if (options.keepWave && !options.convert) return "--keep-wav needs --convert";
+  if (!given.conversion.empty() && !options.mml) return "--" + given.conversion + " needs --mml";
+  if (options.summary && !cli::namesOneFile(options.paths)) return "--summary takes one file";
+  return options.mml ? settleMmlDefaults(options, given) : std::string();
 }
 
 Options parseOptions(int argc, const char* const* argv) {
-  const std::vector<cli::OptionSpec> specs = {
-      {"unit", true},    {"stagger"}, {"no-stagger"},        {"optimise"},         {"no-optimise"},
-      {"threads", true}, {"summary"}, {"quiet", false, 'q'}, {"help", false, 'h'}, {"version"},
-  };
-  const cli::CommandLine line = cli::parseCommandLine(argc, argv, specs);
+  const cli::CommandLine line = cli::parseCommandLine(argc, argv, optionSpecs());
   Options options;
-  if (!line.error.empty()) {
-    options.error = line.error;
-    return options;
-  }
-  analyser::AnalysisControls& c = options.controls;
+  options.error = line.error;
+  Given given;
   for (const auto& [name, value] : line.options) {
-    if (name == "unit") {
-      if (value != "15" && value != "20" && value != "30" && value != "60") {
-        options.error = "--unit must be 15, 20, 30 or 60, not '" + value + "'";
-        return options;
-      }
-      c.unit20 = value == "20";
-      c.unit30 = value == "30";
-      c.unit60 = value == "60";
-    } else if (name == "stagger" || name == "no-stagger") {
-      c.staggerOn = name == "stagger";
-    } else if (name == "optimise" || name == "no-optimise") {
-      c.optimiseOff = name == "no-optimise";
-    } else if (name == "threads") {
-      if (!parseThreads(value, options.threads)) {
-        options.error = "--threads must be a whole number from 0 to 1024, not '" + value + "'";
-        return options;
-      }
-    } else if (name == "summary") {
-      options.summary = true;
-    } else if (name == "quiet") {
-      options.quiet = true;
-    } else if (name == "help") {
-      options.help = true;
-    } else if (name == "version") {
-      options.version = true;
-    }
+    if (!options.error.empty()) return options;
+    options.error = applyOption(name, value, options, given);
   }
-  if (options.help || options.version) return options;
-  if (line.arguments.size() != 1) {
-    options.error = line.arguments.empty() ? "no WAVFILE given" : "only one WAVFILE at a time";
-    return options;
-  }
-  c.pathText = line.arguments.front();
+  if (!options.error.empty() || options.help || options.version) return options;
+  options.paths = line.arguments;
+  options.error = checkCombinations(options, given);
   return options;
 }
 
@@ -184,7 +282,7 @@ class TerminalHost : public analyser::JobHost {
   }
 
   void pumpEvents() override {
-    if (interrupted.load() && analyser_ != nullptr) analyser_->requestStop();
+    if (cli::interrupted() && analyser_ != nullptr) analyser_->requestStop();
   }
 
  private:
@@ -227,6 +325,161 @@ void printSummary(const std::string& path) {
   }
 }
 
+// One analysis at a time per worker, each with its own host and tables.
+struct Worker {
+  explicit Worker(bool drawProgress, int threads) : host(drawProgress), analyser(host) {
+    host.attach(analyser);
+    analyser.setThreadCount(threads);
+  }
+  TerminalHost host;
+  analyser::Analyser analyser;
+};
+
+// Everything one file goes through, in order: the analysis (of the file, or
+// of the sound --convert made of it), the converted WAV kept with --keep-wav,
+// then the steps that start from the track file.
+class FilePipeline {
+ public:
+  explicit FilePipeline(const Options& options) : options_(options) {}
+
+  // Where the track file of the file at `path` goes.
+  std::string trackPathFor(const std::string& path) const {
+    const std::string trimmed = track::trimTrailingWhitespace(path);
+    return options_.convert ? cli::convertedTrackPath(trimmed)
+                            : track::replaceLastCharacters(trimmed, 4, ".dat");
+  }
+
+  cli::FileOutcome run(const std::string& path, Worker& worker) const {
+    std::string trackPath;
+    cli::FileOutcome outcome = analyse(path, worker, trackPath);
+    if (outcome.succeeded) outcome = runFollowingSteps(trackPath);
+    if (!outcome.succeeded) outcome.advice = adviceFor(path, outcome.message);
+    return outcome;
+  }
+
+ private:
+  cli::FileOutcome analyse(const std::string& path, Worker& worker, std::string& trackPath) const {
+    if (!options_.convert) {
+      worker.analyser.runAnalysisJob(withPath(path));
+      trackPath = worker.analyser.lastOutputPath();
+      return finished(worker);
+    }
+    const std::string trimmed = track::trimTrailingWhitespace(path);
+    cli::ConvertedSound sound = cli::convertSound(trimmed);
+    if (!sound.error.empty()) return {false, sound.error, {}};
+    if (cli::interrupted()) return {false, analyser::kStopped, {}};
+    trackPath = cli::convertedTrackPath(trimmed);
+    worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath});
+    cli::FileOutcome outcome = finished(worker);
+    if (outcome.succeeded && options_.keepWave && !sound.passedThrough) {
+      const std::string error = sound::writeWave16(cli::keptWavePath(trimmed), sound.samples,
+                                                   {static_cast<std::uint32_t>(sound::kTargetRate),
+                                                    static_cast<std::uint16_t>(sound.channels)});
+      if (!error.empty()) return {false, error, {}};
+    }
+    return outcome;
+  }
+
+  // After the track file is written: here further per-file steps join in.
+  cli::FileOutcome runFollowingSteps(const std::string& trackPath) const {
+    cli::FileOutcome outcome{true, analyser::kFinished, {}};
+    if (options_.mml) {
+      if (cli::interrupted()) return {false, analyser::kStopped, {}};
+      outcome = cli::convertTrack(options_.conversion, trackPath);
+      if (!outcome.succeeded) return outcome;
+    }
+    return outcome;
+  }
+
+  // The second line of a refusal: how to get round it.
+  std::string adviceFor(const std::string& path, const std::string& message) const {
+    if (!options_.convert) {
+      if (std::string hint = cli::convertHint(path, message); !hint.empty()) return hint;
+    }
+    return cli::conversionAdvice(message);
+  }
+
+  analyser::AnalysisControls withPath(const std::string& path) const {
+    analyser::AnalysisControls controls = options_.controls;
+    controls.pathText = path;
+    return controls;
+  }
+
+  static cli::FileOutcome finished(const Worker& worker) {
+    const std::string& message = worker.host.message();
+    return {message == analyser::kFinished, message, {}};
+  }
+
+  const Options& options_;
+};
+
+int runOneFile(const Options& options, const FilePipeline& pipeline) {
+  Worker worker(track::fs::standardErrorIsTerminal(), options.threads);
+  const cli::FileOutcome outcome = pipeline.run(options.paths.front(), worker);
+  if (!outcome.succeeded) {
+    std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    if (!outcome.advice.empty()) std::fprintf(stderr, "%s\n", outcome.advice.c_str());
+    return kExitJobFailed;
+  }
+  if (!options.quiet) std::printf("%s\n", outcome.message.c_str());
+  if (options.summary) printSummary(worker.analyser.lastOutputPath());
+  return kExitSuccess;
+}
+
+bool wantedInFolder(const Options& options, const std::filesystem::path& file) {
+  if (options.convert)
+    return !cli::isKeptWave(file.string()) && sound::describeSound(file.string()).error.empty();
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return extension == ".wav";
+}
+
+// Two files of a batch whose track files would have the same name (talk.wav
+// and talk.flac with --convert, or one file given twice): the later one is
+// not analysed, rather than replace the earlier one's track file unseen.
+std::vector<std::string> trackPathClashes(const std::vector<std::string>& files,
+                                          const FilePipeline& pipeline) {
+  std::vector<std::string> clashes(files.size());
+  std::map<std::string, std::size_t> claimed;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto [at, isNew] = claimed.emplace(pipeline.trackPathFor(files[i]), i);
+    if (!isNew)
+      clashes[i] = "not analysed: its track file " + at->first + " is that of " + files[at->second];
+  }
+  return clashes;
+}
+
+int runBatch(const Options& options, const FilePipeline& pipeline) {
+  const std::vector<std::string> files = cli::expandArguments(
+      options.paths, options.recursive,
+      [&](const std::filesystem::path& file) { return wantedInFolder(options, file); });
+  if (files.empty()) {
+    std::fprintf(stderr, "tonalyx-cli: no sound files in the folders given\n");
+    return kExitJobFailed;
+  }
+  cli::BatchSettings settings;
+  settings.workers = cli::workersFor(options.jobs, files.size());
+  settings.quiet = options.quiet;
+  settings.showProgress = track::fs::standardErrorIsTerminal();
+  // Threads shared out among the files at work, unless given.
+  const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads =
+      options.threads > 0 ? options.threads : std::max(1, hardware / settings.workers);
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int i = 0; i < settings.workers; ++i)
+    workers.push_back(std::make_unique<Worker>(false, threads));
+  const std::vector<std::string> clashes = trackPathClashes(files, pipeline);
+  const cli::BatchTotals totals = cli::runBatch(
+      files,
+      [&](std::size_t index, int worker) {
+        if (!clashes[index].empty()) return cli::FileOutcome{false, clashes[index], {}};
+        return pipeline.run(files[index], *workers[static_cast<std::size_t>(worker)]);
+      },
+      settings);
+  return cli::exitStatusFor(totals);
+}
+
 int usageError(const std::string& error) {
   std::fprintf(stderr, "tonalyx-cli: %s\n%sTry 'tonalyx-cli --help' for more information.\n",
                error.c_str(), kUsage);
@@ -236,7 +489,7 @@ int usageError(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGINT, onInterrupt);
+  cli::installInterruptHandler();
   const Options options = parseOptions(argc, argv);
   if (!options.error.empty()) return usageError(options.error);
   if (options.help) {
@@ -247,18 +500,25 @@ int main(int argc, char** argv) {
     std::printf("tonalyx-cli %s\n", TONALYX_VERSION);
     return kExitSuccess;
   }
-
-  TerminalHost host(track::fs::standardErrorIsTerminal());
-  analyser::Analyser analyser(host);
-  host.attach(analyser);
-  analyser.setThreadCount(options.threads);
-  analyser.runAnalysisJob(options.controls);
-
-  if (host.message() != analyser::kFinished) {
-    std::fprintf(stderr, "%s\n", host.message().c_str());
-    return kExitJobFailed;
+  if (options.pitchSortNote)
+    std::fprintf(stderr,
+                 "tonalyx-cli: --stagger turns the pitch sort off; a staggered track can only be "
+                 "pitch-sorted at --unit 60\n");
+  if (options.mml) {
+    // The conversion's settings are checked before any analysis, so that a
+    // refused tempo or volume costs no time; its message is the one
+    // scorvane-cli gives.
+    generator::GenerationControls check = options.conversion;
+    check.pathText = "check.dat";
+    generator::GenerationSettings settings;
+    std::string ignoredPath;
+    if (std::string refused = generator::readGenerationSettings(check, settings, ignoredPath);
+        !refused.empty()) {
+      std::fprintf(stderr, "%s\n", refused.c_str());
+      return kExitJobFailed;
+    }
   }
-  if (!options.quiet) std::printf("%s\n", host.message().c_str());
-  if (options.summary) printSummary(analyser.lastOutputPath());
-  return kExitSuccess;
+  const FilePipeline pipeline(options);
+  return cli::namesOneFile(options.paths) ? runOneFile(options, pipeline)
+                                          : runBatch(options, pipeline);
 }

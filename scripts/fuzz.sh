@@ -8,12 +8,15 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [HARNESS...]}
 shift
 harnesses=("$@")
-((${#harnesses[@]})) || harnesses=(wave conversion estimator)
+((${#harnesses[@]})) || harnesses=(wave conversion estimator sound)
 
 cmake --preset fuzz >/dev/null
 targets=()
 for h in "${harnesses[@]}"; do targets+=("fuzz_$h"); done
 cmake --build --preset fuzz --target "${targets[@]}"
+
+# Leaks inside third-party codec libraries are listed there, ours never.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 status=0
 for h in "${harnesses[@]}"; do

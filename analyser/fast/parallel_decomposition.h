@@ -37,10 +37,12 @@ class ParallelDecomposition {
   ~ParallelDecomposition();
 
   int threadCount() const { return pool_.size(); }
+  std::int32_t frameLength() const { return matrix_.frameLength(); }
 
   // As decomposeVoices; input.signalBuffer serves as the total of the pieces
   // (it ends as that total, not as the residual of the last voice). False when
-  // the observer ended the work early, leaving the tables partly updated.
+  // the observer ended the work early, leaving the tables partly updated. One
+  // engine runs any number of jobs of its frame length, one after the other.
   bool run(const DecompositionInput& input, BatchObserver& observer, ResultTables& tables);
 
  private:

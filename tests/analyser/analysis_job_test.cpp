@@ -327,3 +327,95 @@ TEST_F(JobFixture, FirstRefreshCountsEveryEstimationOfTheJob) {
 
 }  // namespace
 }  // namespace analyser
+
+namespace analyser {
+namespace {
+
+// A sound handed over in memory is the same job as its WAV file on disk: the
+// same track file, the same refusals, and the track file where it is told to go.
+TEST_F(JobFixture, ASoundInMemoryIsAnalysedAsItsFileWouldBe) {
+  std::vector<std::int16_t> samples(3000);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>(9000 * std::sin(0.13 * static_cast<double>(i)));
+  const std::string path = writeWave("a.wav", samples);
+  analyser.runAnalysisJob(fast(path));
+  const std::vector<unsigned char> bytes = readBytes(path);
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  analyser.runAnalysisJob(fast("ignored"), {view, dir.file("memory.track")});
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[1].text, kFinished);
+  EXPECT_EQ(analyser.lastOutputPath(), dir.file("memory.track"));
+  EXPECT_EQ(readBytes(dir.file("memory.track")), readBytes(dir.file("a.dat")));
+
+  WaveSpec wrongRate;
+  wrongRate.sampleRate = 48'000;
+  const std::vector<unsigned char> refused = buildWave(wrongRate);
+  const std::string_view tooShort("RIFF", 4);
+  const struct {
+    std::string_view bytes;
+    const char* text;
+  } cases[] = {
+      {{reinterpret_cast<const char*>(refused.data()), refused.size()}, kNot44100},
+      {tooShort, kCannotHandleFile},
+  };
+  for (const auto& c : cases) {
+    host.messages.clear();
+    analyser.runAnalysisJob(fast("x.wav"), {c.bytes, dir.file("refused.dat")});
+    EXPECT_EQ(onlyMessage().text, c.text);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("refused.dat")));
+  }
+}
+
+}  // namespace
+}  // namespace analyser
+
+namespace analyser {
+namespace {
+
+// An analyser keeps its fast engine from job to job; each job's track file is
+// still the one a fresh analyser writes, whatever ran before it.
+TEST(JobSequence, EveryJobWritesWhatAFreshAnalyserWrites) {
+  TempDir dir;
+  FakeClock clock;
+  std::vector<std::int16_t> samples(30'000);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>(7'000 * std::sin(0.07 * static_cast<double>(i)) +
+                                           5'000 * std::sin(0.23 * static_cast<double>(i)));
+  WaveSpec shape;
+  shape.samples = samples;
+  writeBytes(dir.file("a.wav"), buildWave(shape));
+  std::reverse(shape.samples.begin(), shape.samples.end());
+  writeBytes(dir.file("b.wav"), buildWave(shape));
+
+  const auto jobOn = [&](Analyser& analyser, const std::string& name, bool unit60) {
+    AnalysisControls controls;
+    controls.pathText = dir.file(name);
+    controls.unit60 = unit60;
+    analyser.runAnalysisJob(controls);
+    return readBytes(dir.file(name.substr(0, 1) + ".dat"));
+  };
+  FakeHost host;
+  Analyser kept(host, clock);
+  host.analyser = &kept;
+  const struct {
+    const char* name;
+    bool unit60;
+  } jobs[] = {{"a.wav", false}, {"b.wav", false}, {"a.wav", true}, {"b.wav", false}};
+  for (const auto& job : jobs) {
+    const auto fromKept = jobOn(kept, job.name, job.unit60);
+    FakeHost freshHost;
+    Analyser fresh(freshHost, clock);
+    freshHost.analyser = &fresh;
+    EXPECT_EQ(jobOn(fresh, job.name, job.unit60), fromKept) << job.name << " " << job.unit60;
+  }
+  kept.setThreadCount(1);
+  const auto oneThread = jobOn(kept, "a.wav", false);
+  FakeHost freshHost;
+  Analyser fresh(freshHost, clock);
+  freshHost.analyser = &fresh;
+  EXPECT_EQ(jobOn(fresh, "a.wav", false), oneThread);
+  for (const auto& message : host.messages) EXPECT_EQ(message.text, kFinished);
+}
+
+}  // namespace
+}  // namespace analyser

@@ -28,7 +28,7 @@ constexpr std::uint32_t kTenMinutes = 26'460'000;
 // the start and silence after it. The silence is left as a hole in the file,
 // so even the largest sound is written in an instant.
 void writeLongWave(const std::string& path, std::uint16_t channels, std::uint32_t sampleTimes,
-                   std::uint32_t extraBytes = 0) {
+                   std::uint32_t extraBytes = 0, std::uint32_t rate = 44'100) {
   const std::uint32_t dataBytes = sampleTimes * channels * 2u + extraBytes;
   std::vector<unsigned char> head;
   testing_support::putTag(head, "RIFF");
@@ -38,15 +38,15 @@ void writeLongWave(const std::string& path, std::uint16_t channels, std::uint32_
   testing_support::putU32(head, 16);
   testing_support::putU16(head, 1);
   testing_support::putU16(head, channels);
-  testing_support::putU32(head, 44'100);
-  testing_support::putU32(head, 44'100u * channels * 2);
+  testing_support::putU32(head, rate);
+  testing_support::putU32(head, rate * channels * 2);
   testing_support::putU16(head, channels * 2u);
   testing_support::putU16(head, 16);
   testing_support::putTag(head, "data");
   testing_support::putU32(head, dataBytes);
-  for (int k = 0; k < 44'100; ++k) {
-    const auto s =
-        static_cast<std::int16_t>(std::lround(10'000 * std::sin(2 * M_PI * 440 * k / 44'100.0)));
+  for (std::uint32_t k = 0; k < rate; ++k) {
+    const auto s = static_cast<std::int16_t>(
+        std::lround(10'000 * std::sin(2 * M_PI * 440 * k / static_cast<double>(rate))));
     for (int c = 0; c < channels; ++c) testing_support::putU16(head, static_cast<std::uint16_t>(s));
   }
   testing_support::writeBytes(path, head);
@@ -101,6 +101,26 @@ TEST(Limits, OneSampleTimeMoreIsRefused) {
     EXPECT_EQ(outcome.err, "音声データが長すぎます\n") << name;
     EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(name) + ".dat"))) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A converted sound meets the same limit: at 22,050 Hz every frame becomes two.
+TEST(Limits, AConvertedSoundOfTenMinutesIsTakenAndOneFrameMoreRefused) {
+  TempDir dir;
+  writeLongWave(dir.file("ten.wav"), 1, kTenMinutes / 2, 0, 22'050);
+  Outcome outcome = analyse(dir, "--convert", dir.file("ten.wav"));
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.file("ten.dat")));
+
+  writeLongWave(dir.file("more.wav"), 1, kTenMinutes / 2 + 1, 0, 22'050);
+  outcome = analyse(dir, "--convert --keep-wav", dir.file("more.wav"));
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(outcome.err, "音声データが長すぎます\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("more.dat")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("more.44k.wav")));
 }
 
 }  // namespace

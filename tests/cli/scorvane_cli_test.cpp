@@ -114,7 +114,11 @@ TEST(ScorvaneCli, ConversionMessagesGoToStandardErrorWithStatus1) {
       {{""}, "ＤＡＴファイルを指定して下さい"},
       {{"missing.dat"}, "ファイルが見つかりません"},
       {{"--unit", "20", "song.dat"}, "発音単位が違います （1/15秒）"},
-      {{"staggered.dat"}, "音程ソートはできません（発音ずらし指定になっています）"},
+      {{"staggered.dat"},
+       "音程ソートはできません（発音ずらし指定になっています）\n"
+       "The track was analysed with stagger: convert it with --no-pitch-sort, or analyse the "
+       "sound again with tonalyx-cli --no-stagger, or with --unit 60 (at 1/60 s a staggered "
+       "track can be pitch-sorted)."},
   };
   for (const auto& c : cases) {
     const Result result = run(dir, c.args);
@@ -140,7 +144,6 @@ TEST(ScorvaneCli, UsageErrorsExitWith2) {
   writeTrack(dir, "song.dat");
   const std::vector<std::vector<std::string>> cases = {
       {},
-      {"song.dat", "other.dat"},
       {"--frobnicate", "song.dat"},
       {"song.dat", "--tempo"},
       {"--quiet=yes", "song.dat"},
@@ -163,8 +166,9 @@ TEST(ScorvaneCli, HelpAndVersion) {
   const Result help = run(dir, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* word : {"Usage: scorvane-cli", "--tempo", "--compensation", "--source",
-                           "--channels", "--pitch-sort", "--unit", "Exit status"})
+  for (const char* word :
+       {"Usage: scorvane-cli", "--tempo", "--compensation", "--source", "--channels",
+        "--pitch-sort", "--unit", "--recursive", "--jobs", "Exit status"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   EXPECT_EQ(run(dir, {"-h"}).out, help.out);
 
@@ -209,5 +213,39 @@ TEST(ScorvaneCli, ASteady440HzToneComesOutAsAOfOctave4) {
         << c << " in " << notes;
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+TEST(ScorvaneCli, ABatchTriesEveryTrackAndAdvisesOnTheRefusedOne) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "in" / "sub");
+  writeTrack(dir, "in/song.dat");
+  writeTrack(dir, "in/staggered.dat", 15, 0);
+  writeTrack(dir, "in/sub/deep.dat");
+  Result result = run(dir, {"--tempo", "150", "in"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "in/song.dat: 終了しました\n");
+  EXPECT_EQ(result.err,
+            "in/staggered.dat: 音程ソートはできません（発音ずらし指定になっています）\n"
+            "in/staggered.dat: The track was analysed with stagger: convert it with "
+            "--no-pitch-sort, or analyse the sound again with tonalyx-cli --no-stagger, or with "
+            "--unit 60 (at 1/60 s a staggered track can be pitch-sorted).\n"
+            "1 done, 1 failed\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("in/song.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("in/staggered.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("in/sub/deep.txt")));
+
+  result = run(dir, {"--recursive", "--no-pitch-sort", "in"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "in/song.dat: 終了しました\nin/staggered.dat: 終了しました\n"
+            "in/sub/deep.dat: 終了しました\n3 done, 0 failed\n");
+  // The same text as for the file on its own.
+  const auto batchText = readBytes(dir.file("in/song.txt"));
+  EXPECT_EQ(run(dir, {"--no-pitch-sort", "in/song.dat"}).exitStatus, 0);
+  EXPECT_EQ(readBytes(dir.file("in/song.txt")), batchText);
+}
 
 }  // namespace

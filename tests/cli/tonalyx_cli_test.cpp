@@ -112,7 +112,11 @@ TEST(TonalyxCli, JobMessagesGoToStandardErrorWithStatus1) {
   } cases[] = {
       {"missing.wav", "ファイルが見つかりません\n"},
       {"a.mp3", "ＷＡＶＥファイルを指定して下さい\n"},
-      {"eight.wav", "データが16Bitではありません\n"},
+      // A file --convert would take gets a second line saying so.
+      {"eight.wav",
+       "データが16Bitではありません\n"
+       "This file is WAV (Microsoft), Unsigned 8 bit PCM, 44100 Hz, 1 channel, 0:00.000; "
+       "tonalyx-cli --convert reads it.\n"},
   };
   for (const auto& c : cases) {
     const Result result = run(dir, {"-q", c.path});
@@ -130,7 +134,6 @@ TEST(TonalyxCli, UsageErrorsExitWith2) {
       {"--unit", "25", "a.wav"},
       {"--unit"},
       {"--bogus", "a.wav"},
-      {"a.wav", "b.wav"},
       {"--threads", "-1", "a.wav"},
       {"--threads", "x", "a.wav"},
       {"--quiet=yes", "a.wav"},
@@ -149,7 +152,9 @@ TEST(TonalyxCli, HelpAndVersion) {
   Result result = run(dir, {"--help"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out.rfind("Usage: tonalyx-cli", 0), 0u);
-  for (const char* option : {"--unit", "--no-stagger", "--optimise", "--threads", "--summary"})
+  for (const char* option :
+       {"--unit", "--no-stagger", "--optimise", "--threads", "--summary", "--convert", "--keep-wav",
+        "--recursive", "--jobs", "--mml", "--tempo TEXT", "--pitch-sort"})
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
   EXPECT_EQ(run(dir, {"-h"}).out, result.out);
 

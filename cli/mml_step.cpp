@@ -1,0 +1,35 @@
+#include "cli/mml_step.h"
+
+#include "generator/conversion.h"
+#include "generator/messages.h"
+
+namespace cli {
+namespace {
+
+class KeptMessage : public generator::MessageSink {
+ public:
+  void showMessage(const std::string& text, bool) override { text_ = text; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+FileOutcome convertTrack(generator::GenerationControls controls, const std::string& trackPath) {
+  controls.pathText = trackPath;
+  KeptMessage sink;
+  generator::Generator generator(sink);
+  generator.runConversion(controls);
+  return {sink.text() == generator::kFinished, sink.text(), {}};
+}
+
+std::string conversionAdvice(const std::string& message) {
+  if (message != generator::kPitchSortWithStagger) return {};
+  return "The track was analysed with stagger: convert it with --no-pitch-sort, or analyse the "
+         "sound again with tonalyx-cli --no-stagger, or with --unit 60 (at 1/60 s a staggered "
+         "track can be pitch-sorted).";
+}
+
+}  // namespace cli

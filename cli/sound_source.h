@@ -1,0 +1,37 @@
+#pragma once
+// tonalyx-cli --convert: any sound file brought to the bytes of a 44,100 Hz
+// 16-bit WAV file for the analysis job, and the names of what it writes.
+
+#include <string>
+#include <vector>
+
+#include "sound/sound_reader.h"
+
+namespace cli {
+
+struct ConvertedSound {
+  std::string waveBytes;  // a WAV file the analysis job reads as it reads a file
+  // True when the file already was such a WAV (44,100 Hz, 16-bit PCM, one or
+  // two channels): its own bytes, untouched.
+  bool passedThrough = false;
+  std::vector<std::int16_t> samples;  // the converted samples, when not passed through
+  int channels = 0;
+  std::string error;  // one line; empty on success
+};
+
+// Reads the file at `path`. No more than the analysis can take is converted:
+// a longer sound stops one frame past ten minutes, which the job then refuses.
+ConvertedSound convertSound(const std::string& path);
+
+// The input path with its extension replaced: talk.flac gives talk.dat, and
+// a.b/talk gives a.b/talk.dat.
+std::string convertedTrackPath(const std::string& path);
+// Where --keep-wav puts the converted sound: talk.flac gives talk.44k.wav.
+std::string keptWavePath(const std::string& path);
+bool isKeptWave(const std::string& path);
+
+// For a file the analysis refused with `message`: when libsndfile can read
+// it, a line saying what the file is and that --convert takes it; else empty.
+std::string convertHint(const std::string& path, const std::string& message);
+
+}  // namespace cli
