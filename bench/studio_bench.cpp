@@ -1,7 +1,7 @@
 // The studio's answer to a generation setting: from the kept analysis of a
-// three-minute sound to the new MML text (and, with the player library, its
-// preview). The window adds at most the sound output's buffer (a tenth of a
-// second, dropped when a new preview arrives) before it is heard.
+// three-minute sound to the new MML text and the preview heard from the
+// cursor. The window adds the sound output's start (its buffer is dropped
+// when a new preview arrives) before it is heard.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,9 @@
 #include "analyser/analysis_job.h"
 #include "analyser/messages.h"
 #include "fast_test_sounds.h"
+#include "generator/settings.h"
 #include "studio/generation.h"
+#include "studio/preview_render.h"
 #include "studio/studio_settings.h"
 #include "studio/work_folder.h"
 #include "support/wave_builder.h"
@@ -77,5 +79,57 @@ void BM_RegenerateMml(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RegenerateMml)->Arg(0)->Arg(1)->ArgName("detune")->Unit(benchmark::kMillisecond);
+
+const studio::Chip kChips[] = {studio::Chip::psg, studio::Chip::scc, studio::Chip::fm};
+
+// A change while the preview plays, up to the samples the sound output takes
+// next: the MML text, its layout, and two seconds rendered from the cursor
+// (a minute in). The argument is the chip.
+void BM_ChangeToAudiblePreview(benchmark::State& state) {
+  AnalysedSound& sound = analysed();
+  if (!sound.ok) {
+    state.SkipWithError("no analysis");
+    return;
+  }
+  studio::StudioSettings settings;
+  settings.chip = kChips[state.range(0)];
+  for (auto _ : state) {
+    const studio::Generation generation =
+        studio::generateMml(settings, sound.folder.trackPath(), settings.unit);
+    player::Timeline timeline;
+    const std::string problem = studio::layOutPreview(generation.mml, 120, 0, timeline);
+    if (!generation.ok || !problem.empty()) state.SkipWithError("no preview");
+    const std::vector<std::int16_t> heard = studio::renderStretch(timeline, 60.0, 2.0);
+    benchmark::DoNotOptimize(heard.data());
+  }
+}
+BENCHMARK(BM_ChangeToAudiblePreview)
+    ->DenseRange(0, 2)
+    ->ArgName("chip")
+    ->Unit(benchmark::kMillisecond);
+
+// The whole three-minute preview with its stems, which replaces the stretch
+// on the worker thread.
+void BM_WholePreview(benchmark::State& state) {
+  AnalysedSound& sound = analysed();
+  if (!sound.ok) {
+    state.SkipWithError("no analysis");
+    return;
+  }
+  studio::StudioSettings settings;
+  settings.chip = kChips[state.range(0)];
+  const studio::Generation generation =
+      studio::generateMml(settings, sound.folder.trackPath(), settings.unit);
+  player::Timeline timeline;
+  if (!studio::layOutPreview(generation.mml, 120, 0, timeline).empty()) {
+    state.SkipWithError("no preview");
+    return;
+  }
+  for (auto _ : state) {
+    const player::Rendering rendering = studio::renderPreview(timeline);
+    benchmark::DoNotOptimize(rendering.mix.data());
+  }
+}
+BENCHMARK(BM_WholePreview)->DenseRange(0, 2)->ArgName("chip")->Unit(benchmark::kMillisecond);
 
 }  // namespace

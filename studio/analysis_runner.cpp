@@ -48,13 +48,13 @@ AnalysisRunner::~AnalysisRunner() {
   if (worker_.joinable()) worker_.join();
 }
 
-void AnalysisRunner::start(const analyser::AnalysisControls& controls) {
+void AnalysisRunner::start(const analyser::AnalysisControls& controls, const Sound& sound) {
   if (running()) {
-    next_ = controls;
+    next_ = Job{controls, sound};
     cancelRequested_.store(true);
     return;
   }
-  launch(controls);
+  launch({controls, sound});
 }
 
 void AnalysisRunner::cancel() {
@@ -62,14 +62,14 @@ void AnalysisRunner::cancel() {
   cancelRequested_.store(true);
 }
 
-void AnalysisRunner::launch(const analyser::AnalysisControls& controls) {
+void AnalysisRunner::launch(const Job& job) {
   cancelRequested_.store(false);
-  worker_ = std::thread([this, controls, threads = threads_] {
+  worker_ = std::thread([this, job, threads = threads_] {
     WorkerHost host(*this, cancelRequested_);
     analyser::Analyser analyser(host);
     host.attach(analyser);
     analyser.setThreadCount(threads);
-    analyser.runAnalysisJob(controls);
+    analyser.runAnalysisJob(job.controls, {*job.sound.waveBytes, job.sound.trackPath});
     const QString message = QString::fromStdString(host.message());
     const bool ok = host.message() == analyser::kFinished;
     QMetaObject::invokeMethod(
@@ -81,9 +81,9 @@ void AnalysisRunner::launch(const analyser::AnalysisControls& controls) {
 void AnalysisRunner::workerDone(const QString& message, bool ok) {
   if (worker_.joinable()) worker_.join();
   if (next_) {
-    const analyser::AnalysisControls controls = *next_;
+    const Job job = *next_;
     next_.reset();
-    launch(controls);
+    launch(job);
     return;
   }
   emit finished(message, ok);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "analyser/analysis_job.h"
@@ -22,9 +23,15 @@ class AnalysisRunner final : public QObject {
   explicit AnalysisRunner(QObject* parent = nullptr);
   ~AnalysisRunner() override;  // stops a running job and waits for it
 
+  // A sound in memory, as the bytes of a WAV file, and where its track file goes.
+  struct Sound {
+    std::shared_ptr<const std::string> waveBytes;
+    std::string trackPath;
+  };
+
   // Starts a job. One already running is stopped first and this one follows it;
   // only the last job started reports its end.
-  void start(const analyser::AnalysisControls& controls);
+  void start(const analyser::AnalysisControls& controls, const Sound& sound);
   void cancel();
   bool running() const { return worker_.joinable(); }
   // Worker threads for the estimations; 0 means one per hardware thread.
@@ -38,12 +45,16 @@ class AnalysisRunner final : public QObject {
 
  private:
   class WorkerHost;
-  void launch(const analyser::AnalysisControls& controls);
+  struct Job {
+    analyser::AnalysisControls controls;
+    Sound sound;
+  };
+  void launch(const Job& job);
   void workerDone(const QString& message, bool ok);
 
   std::thread worker_;
   std::atomic<bool> cancelRequested_{false};
-  std::optional<analyser::AnalysisControls> next_;
+  std::optional<Job> next_;
   int threads_ = 0;
 };
 

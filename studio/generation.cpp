@@ -32,6 +32,7 @@ Generation generateMml(const StudioSettings& settings, const std::string& trackP
   result.mml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   result.ok = static_cast<bool>(in) || in.eof();
   if (!result.ok) result.message = generator.lastOutputPath() + ": cannot be read";
+  result.played = generator.lastPlayedTrack();
   return result;
 }
 

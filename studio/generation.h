@@ -4,14 +4,16 @@
 
 #include <string>
 
+#include "generator/conversion.h"
 #include "studio/studio_settings.h"
 
 namespace studio {
 
 struct Generation {
-  std::string message;  // the conversion's one message
-  bool ok = false;      // the MML text was written
-  std::string mml;      // its bytes
+  std::string message;            // the conversion's one message
+  bool ok = false;                // the MML text was written
+  std::string mml;                // its bytes
+  generator::PlayedTrack played;  // what the chip plays, for the piano roll
 };
 
 // Converts the track at `trackPath` (analysed at `trackUnit` frames a second)

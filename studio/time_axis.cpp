@@ -9,10 +9,6 @@ void TimeAxis::setLength(double seconds) {
   showAll();
 }
 
-void TimeAxis::setWidth(int pixels) {
-  width_ = std::max(pixels, 1);
-}
-
 void TimeAxis::showAll() {
   start_ = 0.0;
   span_ = length_;

@@ -1,7 +1,7 @@
 #pragma once
 // The time axis the studio's views share: which stretch of the sound they
-// show, and how wide a second is. Zooming keeps the time under the pointer
-// where it is; scrolling and zooming never leave the sound.
+// show. Each view spreads it over its own width. Zooming keeps the time under
+// the pointer where it is; scrolling and zooming never leave the sound.
 
 namespace studio {
 
@@ -11,15 +11,14 @@ class TimeAxis {
   static constexpr double kShortestSpan = 0.25;
 
   void setLength(double seconds);  // shows the whole sound
-  void setWidth(int pixels);
 
   double length() const { return length_; }
   double start() const { return start_; }
   double span() const { return span_; }
-  int width() const { return width_; }
 
-  double timeAt(double x) const { return start_ + x * span_ / width_; }
-  double xAt(double seconds) const { return (seconds - start_) * width_ / span_; }
+  // Between a time and a view's x, the view `width` pixels wide.
+  double timeAt(double x, int width) const { return start_ + x * span_ / width; }
+  double xAt(double seconds, int width) const { return (seconds - start_) * width / span_; }
 
   // factor > 1 zooms in; `anchor` (a time) stays at the same x.
   void zoom(double factor, double anchor);
@@ -35,7 +34,6 @@ class TimeAxis {
   double length_ = 1.0;
   double start_ = 0.0;
   double span_ = 1.0;
-  int width_ = 1;
 };
 
 }  // namespace studio

@@ -8,9 +8,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -18,17 +18,26 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "desktop/file_chooser.h"
 #include "desktop/program_icon.h"
-#include "studio/original_sound.h"
+#include "generator/settings.h"
+#include "studio/exports.h"
+#include "studio/ui/channel_switches.h"
+#include "studio/ui/piano_roll_view.h"
 #include "studio/ui/settings_panel.h"
 #include "studio/ui/settings_store.h"
+#include "studio/ui/spectrogram_view.h"
+#include "view/piano_roll_notes.h"
+#include "view/voice_tracks.h"
 
 namespace studio::ui {
 namespace {
 
 constexpr int kRecentCount = 8;
+// What is rendered at once after a change while the whole preview renders.
+constexpr double kQuickSeconds = 2.0;
 
 QString fromUtf8(const std::string& text) {
   return QString::fromStdString(text);
@@ -45,45 +54,56 @@ StudioWindow::StudioWindow(dialog_kit::FileChooser& files, QSettings& store, QWi
   setWindowTitle(QStringLiteral("Tonalyx Studio"));
   setWindowIcon(dialog_kit::programIcon(QStringLiteral("tonalyx-studio")));
   setAcceptDrops(true);
-
-  panel_ = new SettingsPanel(this);
-  mmlView_ = new QPlainTextEdit(this);
-  mmlView_->setObjectName(QStringLiteral("mml"));
-  mmlView_->setReadOnly(true);
-  mmlView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  mmlView_->setPlaceholderText(
-      tr("Open a sound (Ctrl+O, or drop it here): it is analysed at once, and its MML text "
-         "appears here."));
-  auto* split = new QSplitter(this);
-  split->addWidget(panel_);
-  split->addWidget(mmlView_);
-  split->setStretchFactor(1, 1);
-  setCentralWidget(split);
-
+  buildViews();
   buildMenus();
   buildPlayMenu();
   buildStatusBar();
   restoreState();
-
-  connect(panel_, &SettingsPanel::analysisChanged, this, [this] {
-    keepState();
-    startAnalysis();
-  });
-  connect(panel_, &SettingsPanel::generationChanged, this, [this] {
-    keepState();
-    regenerate();
-  });
-  connect(&runner_, &AnalysisRunner::progressed, this, &StudioWindow::analysisProgressed);
-  connect(&runner_, &AnalysisRunner::finished, this, &StudioWindow::analysisFinished);
-  connect(&playback_, &Playback::error, this, &StudioWindow::playbackFailed);
-  connect(&playback_, &Playback::playingChanged, this, [this] { updateActions(); });
+  connectParts();
   updateActions();
-  showStatus(tr("Ready"));
-  // The keyboard starts on the result, not in a text field, so that Space plays.
-  mmlView_->setFocus();
+  showStatus(tr("Open a sound: File > Open (Ctrl+O), or drop it on the window"));
+  // The keyboard starts on the views, not in a text field, so that Space plays.
+  spectrogram_->setFocus();
 }
 
 StudioWindow::~StudioWindow() = default;
+
+// The settings at the left; at the right the views on one time axis above
+// the MML text.
+void StudioWindow::buildViews() {
+  panel_ = new SettingsPanel(this);
+  spectrogram_ = new SpectrogramView(axis_, this);
+  pianoRoll_ = new PianoRollView(axis_, this);
+  switches_ = new ChannelSwitches(this);
+  mmlView_ = new QPlainTextEdit(this);
+  mmlView_->setObjectName(QStringLiteral("mml"));
+  mmlView_->setReadOnly(true);
+  mmlView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  mmlView_->setPlaceholderText(tr("The MML text appears here once the sound is analysed."));
+
+  // The views line up in time: the channel switches stand beside the piano
+  // roll, and the same room is left free beside the spectrogram.
+  auto* views = new QWidget(this);
+  auto* grid = new QGridLayout(views);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(spectrogram_, 0, 1);
+  grid->addWidget(switches_, 1, 0, Qt::AlignTop);
+  grid->addWidget(pianoRoll_, 1, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(0, 1);
+  grid->setRowStretch(1, 1);
+
+  auto* right = new QSplitter(Qt::Vertical, this);
+  right->addWidget(views);
+  right->addWidget(mmlView_);
+  right->setStretchFactor(0, 4);
+  right->setStretchFactor(1, 1);
+  auto* split = new QSplitter(this);
+  split->addWidget(panel_);
+  split->addWidget(right);
+  split->setStretchFactor(1, 1);
+  setCentralWidget(split);
+}
 
 void StudioWindow::buildMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
@@ -96,8 +116,26 @@ void StudioWindow::buildMenus() {
   saveAsAction_ = file->addAction(tr("Save MML &As..."), this, &StudioWindow::chooseSavePlace);
   saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   QMenu* exports = file->addMenu(tr("&Export"));
-  exportTrackAction_ = exports->addAction(tr("&Track File"), this, [this] { exportTrack(); });
-  exportTrackAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  const struct {
+    QString text;
+    Export what;
+    QKeySequence keys;
+  } entries[] = {
+      {tr("&Track File"), Export::track, QKeySequence(Qt::CTRL | Qt::Key_T)},
+      {tr("&Preview WAV"), Export::previewWave, QKeySequence(Qt::CTRL | Qt::Key_E)},
+      {tr("&Stems (a WAV per Channel)"), Export::stems,
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+      {tr("&VGM Register Log"), Export::vgm, QKeySequence(Qt::CTRL | Qt::Key_G)},
+      {tr("Spectro&gram Picture"), Export::spectrogram, QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {tr("Piano &Roll Picture"), Export::pianoRoll,
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+  };
+  for (const auto& entry : entries) {
+    QAction* action =
+        exports->addAction(entry.text, this, [this, what = entry.what] { exportFile(what); });
+    action->setShortcut(entry.keys);
+    exportActions_.append(action);
+  }
   file->addSeparator();
   QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
@@ -108,6 +146,29 @@ void StudioWindow::buildMenus() {
   cancelAction_ = analysis->addAction(tr("&Cancel Analysis"), &runner_, &AnalysisRunner::cancel);
   cancelAction_->setShortcut(QKeySequence(Qt::Key_Escape));
   cancelAction_->setObjectName(QStringLiteral("cancelAnalysis"));
+
+  QMenu* views = menuBar()->addMenu(tr("&View"));
+  QAction* zoomIn = views->addAction(tr("Zoom &In"), this, [this] {
+    axis_.zoom(1.25, axis_.start() + axis_.span() / 2);
+    spectrogram_->refresh();
+    spectrogram_->update();
+    pianoRoll_->update();
+  });
+  zoomIn->setShortcut(QKeySequence::ZoomIn);
+  QAction* zoomOut = views->addAction(tr("Zoom &Out"), this, [this] {
+    axis_.zoom(0.8, axis_.start() + axis_.span() / 2);
+    spectrogram_->refresh();
+    spectrogram_->update();
+    pianoRoll_->update();
+  });
+  zoomOut->setShortcut(QKeySequence::ZoomOut);
+  QAction* whole = views->addAction(tr("The &Whole Sound"), this, [this] {
+    axis_.showAll();
+    spectrogram_->refresh();
+    spectrogram_->update();
+    pianoRoll_->update();
+  });
+  whole->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
   rebuildRecentMenu();
 }
 
@@ -122,27 +183,56 @@ void StudioWindow::buildPlayMenu() {
     updateActions();
   });
   abAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-  rewindAction_ = play->addAction(tr("Back to the &Start"), this, [this] { playback_.seek(0); });
-  rewindAction_->setShortcut(QKeySequence(Qt::Key_Home));
+  abAction_->setObjectName(QStringLiteral("switchAB"));
+  QAction* rewind = play->addAction(tr("Back to the &Start"), this, [this] { playback_.seek(0); });
+  rewind->setShortcut(QKeySequence(Qt::Key_Home));
 }
 
 void StudioWindow::buildStatusBar() {
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
   statusBar()->addWidget(status_, 1);
+  readOut_ = new QLabel(this);
+  readOut_->setObjectName(QStringLiteral("readOut"));
+  statusBar()->addPermanentWidget(readOut_);
   playState_ = new QLabel(this);
   playState_->setObjectName(QStringLiteral("playState"));
   statusBar()->addPermanentWidget(playState_);
   progress_ = new QProgressBar(this);
   progress_->setRange(0, 1000);
   progress_->setMaximumWidth(220);
-  progress_->setTextVisible(true);
   progress_->hide();
   statusBar()->addPermanentWidget(progress_);
   cancel_ = new QToolButton(this);
   cancel_->setDefaultAction(cancelAction_);
   cancel_->hide();
   statusBar()->addPermanentWidget(cancel_);
+}
+
+void StudioWindow::connectParts() {
+  connect(panel_, &SettingsPanel::analysisChanged, this, [this] {
+    keepState();
+    startAnalysis();
+  });
+  connect(panel_, &SettingsPanel::generationChanged, this, [this] {
+    keepState();
+    regenerate();
+  });
+  connect(&runner_, &AnalysisRunner::progressed, this, &StudioWindow::analysisProgressed);
+  connect(&runner_, &AnalysisRunner::finished, this, &StudioWindow::analysisFinished);
+  connect(&playback_, &Playback::error, this, &StudioWindow::playbackFailed);
+  connect(&playback_, &Playback::playingChanged, this, [this] { updateActions(); });
+  connect(&playback_, &Playback::positionChanged, this, &StudioWindow::cursorMoved);
+  connect(switches_, &ChannelSwitches::changed, this, &StudioWindow::applyMix);
+  for (TimelineView* view :
+       {static_cast<TimelineView*>(spectrogram_), static_cast<TimelineView*>(pianoRoll_)}) {
+    connect(view, &TimelineView::seekRequested, &playback_, &Playback::seek);
+    connect(view, &TimelineView::readOut, readOut_, &QLabel::setText);
+    connect(view, &TimelineView::axisChanged, this, [this] {
+      spectrogram_->update();
+      pianoRoll_->update();
+    });
+  }
 }
 
 QString StudioWindow::statusText() const {
@@ -153,46 +243,66 @@ void StudioWindow::showStatus(const QString& text) {
   status_->setText(text);
 }
 
+const Preview* StudioWindow::preview() const {
+  return preview_ && previewHeld_ == previewWanted_ ? preview_.get() : nullptr;
+}
+
+std::string StudioWindow::mmlPath() const {
+  return mmlPathFor(toUtf8(soundPath_));
+}
+
 void StudioWindow::chooseFile() {
-  const dialog_kit::OpenFileRequest request{tr("WAVE files (*.wav)"), QStringLiteral("*.wav"),
-                                            QStringLiteral("wav")};
+  const dialog_kit::OpenFileRequest request{
+      tr("Sound files (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf)"),
+      QStringLiteral("*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf"), QString()};
   if (const std::optional<QString> chosen = files_.chooseFile(this, request)) openFile(*chosen);
 }
 
 void StudioWindow::openFile(const QString& path) {
   playback_.clear();
+  runner_.cancel();
   soundPath_ = path;
+  waveBytes_.reset();
   trackReady_ = false;
   generation_ = {};
+  preview_.reset();
   mmlView_->clear();
+  spectrogram_->clear();
+  pianoRoll_->clear();
+  switches_->setChannels({});
   setWindowTitle(tr("%1 - Tonalyx Studio").arg(QFileInfo(path).fileName()));
-  const std::string error = work_.stage(toUtf8(path));
-  if (!error.empty()) {
-    showStatus(fromUtf8(error));
-    updateActions();
+  rememberRecent(path);
+  showStatus(tr("Reading %1").arg(QFileInfo(path).fileName()));
+  progress_->setValue(0);
+  progress_->setFormat(tr("Reading"));
+  progress_->show();
+  const quint64 opening = ++openings_;
+  loader_.start([this, opening, file = toUtf8(path)]() -> LatestTask::Finish {
+    auto sound = std::make_shared<LoadedSound>(loadSound(file));
+    return [this, opening, sound] {
+      if (opening == openings_) soundLoaded(std::move(*sound));
+    };
+  });
+  updateActions();
+}
+
+void StudioWindow::soundLoaded(LoadedSound sound) {
+  if (!sound.error.empty()) {
+    progress_->hide();
+    showStatus(fromUtf8(sound.error));
+    emit analysisEnded(false);
     return;
   }
-  rememberRecent(path);
+  waveBytes_ = sound.waveBytes;
+  axis_.setLength(sound.mono.seconds());
+  spectrogram_->setSound(std::move(sound.mono));
+  playback_.setSound(Playback::Which::original, std::move(sound.samples), sound.channels);
+  playback_.switchTo(Playback::Which::preview);
   startAnalysis();
-  loadOriginal();
-}
-
-void StudioWindow::loadOriginal() {
-  OriginalSound sound;
-  // A file that cannot be read gets the analysis's message; nothing to add here.
-  if (readOriginalSound(work_.wavePath(), sound).empty())
-    playback_.setSound(Playback::Which::original, std::move(sound.samples), sound.channels);
-  if (!playback_.hasSound(Playback::Which::preview)) playback_.switchTo(Playback::Which::original);
-  updateActions();
-}
-
-void StudioWindow::playbackFailed(const QString& message) {
-  showStatus(message);
-  updateActions();
 }
 
 void StudioWindow::startAnalysis() {
-  if (soundPath_.isEmpty()) return;
+  if (!waveBytes_) return;
   trackReady_ = false;
   analysed_ = panel_->settings();
   progress_->setValue(0);
@@ -200,7 +310,7 @@ void StudioWindow::startAnalysis() {
   progress_->show();
   cancel_->show();
   showStatus(tr("Analysing %1").arg(QFileInfo(soundPath_).fileName()));
-  runner_.start(analysisControls(analysed_, work_.wavePath()));
+  runner_.start(analysisControls(analysed_, toUtf8(soundPath_)), {waveBytes_, work_.trackPath()});
   updateActions();
 }
 
@@ -214,6 +324,9 @@ void StudioWindow::analysisFinished(const QString& message, bool ok) {
   cancel_->hide();
   trackReady_ = ok;
   if (ok) {
+    view::VoiceTracks voices;
+    if (view::readVoiceTracks(work_.trackPath(), voices).empty())
+      spectrogram_->setVoices(std::move(voices));
     regenerate();
   } else {
     // The job's own message: a bad file, or "中止しました" after a cancel.
@@ -233,15 +346,80 @@ void StudioWindow::regenerate() {
   generation_ = std::move(next);
   ++generationCount_;
   mmlView_->setPlainText(QString::fromLatin1(generation_.mml));
-  showStatus(
-      tr("MML text ready; Ctrl+S saves it as %1").arg(fromUtf8(mmlPathFor(toUtf8(soundPath_)))));
+  const view::PianoRollNotes notes = view::collectNotes(generation_.played);
+  pianoRoll_->setNotes(notes);
+  switches_->setChannels(
+      std::string(notes.letters.begin(), notes.letters.begin() + notes.channels));
+  showStatus(tr("MML text ready; Ctrl+S saves it as %1").arg(fromUtf8(mmlPath())));
+  renderPreview();
   updateActions();
   emit generated();
 }
 
+// The text is laid out at once; while the whole preview renders on the
+// worker, a stretch from the cursor plays, so that the change is heard now.
+void StudioWindow::renderPreview() {
+  const StudioSettings settings = panel_->settings();
+  player::Timeline timeline;
+  const std::string problem =
+      layOutPreview(generation_.mml, generator::readLeadingNumber(settings.tempoText),
+                    generator::readLeadingNumber(settings.compensationText), timeline);
+  if (!problem.empty()) {
+    showStatus(fromUtf8(problem));
+    return;
+  }
+  const quint64 id = ++previewWanted_;
+  if (playback_.playing() && playback_.current() == Playback::Which::preview) {
+    const double at = playback_.position();
+    std::vector<std::int16_t> quick(static_cast<std::size_t>(timeline.sixtieths) *
+                                    player::kSamplesPerSixtieth);
+    const std::vector<std::int16_t> stretch = renderStretch(timeline, at, kQuickSeconds);
+    const std::size_t from =
+        std::min(quick.size(),
+                 static_cast<std::size_t>(std::llround(at * 60)) * player::kSamplesPerSixtieth);
+    std::copy_n(stretch.begin(), std::min(stretch.size(), quick.size() - from),
+                quick.begin() + static_cast<std::ptrdiff_t>(from));
+    playback_.setSound(Playback::Which::preview, std::move(quick), 1);
+  }
+  renderer_.start([this, id, timeline = std::move(timeline)]() mutable -> LatestTask::Finish {
+    auto preview = std::make_shared<Preview>();
+    preview->rendering = studio::renderPreview(timeline);
+    preview->timeline = std::move(timeline);
+    return [this, id, preview] { previewRendered(id, preview); };
+  });
+}
+
+void StudioWindow::previewRendered(quint64 id, std::shared_ptr<const Preview> preview) {
+  if (id != previewWanted_) return;
+  preview_ = std::move(preview);
+  previewHeld_ = id;
+  applyMix();
+  updateActions();
+  emit previewReady();
+}
+
+// Mute and solo: the stems of the heard channels, mixed without rendering again.
+void StudioWindow::applyMix() {
+  const player::ChannelSet audible = switches_->audible();
+  pianoRoll_->setAudible(audible);
+  if (const Preview* whole = preview())
+    playback_.setSound(Playback::Which::preview, mixAudible(whole->rendering, audible), 1);
+  updateActions();
+}
+
+void StudioWindow::cursorMoved(double seconds) {
+  if (playback_.playing()) {
+    const double before = axis_.start();
+    axis_.follow(seconds);
+    if (axis_.start() != before) spectrogram_->refresh();
+  }
+  spectrogram_->setCursorTime(seconds);
+  pianoRoll_->setCursorTime(seconds);
+}
+
 bool StudioWindow::save() {
   if (generation_.mml.empty()) return false;
-  return saveTo(fromUtf8(mmlPathFor(toUtf8(soundPath_))));
+  return saveTo(fromUtf8(mmlPath()));
 }
 
 bool StudioWindow::saveTo(const QString& path) {
@@ -253,24 +431,59 @@ bool StudioWindow::saveTo(const QString& path) {
 
 void StudioWindow::chooseSavePlace() {
   if (generation_.mml.empty()) return;
-  const QString path = QFileDialog::getSaveFileName(
-      this, tr("Save MML As"), fromUtf8(mmlPathFor(toUtf8(soundPath_))), tr("MML text (*.txt)"));
+  const QString path = QFileDialog::getSaveFileName(this, tr("Save MML As"), fromUtf8(mmlPath()),
+                                                    tr("MML text (*.txt)"));
   if (!path.isEmpty()) saveTo(path);
 }
 
-bool StudioWindow::exportTrack() {
-  if (!trackReady_) return false;
-  const QString path = fromUtf8(trackPathFor(toUtf8(soundPath_)));
-  const std::string error = copyWhole(work_.trackPath(), toUtf8(path));
-  showStatus(error.empty() ? tr("Exported %1").arg(path) : fromUtf8(error));
-  return error.empty();
+bool StudioWindow::exportFile(Export what) {
+  const bool needsTrack = what == Export::track || what == Export::spectrogram;
+  if (needsTrack ? !trackReady_ : generation_.mml.empty()) return false;
+  const bool needsPreview =
+      what == Export::previewWave || what == Export::stems || what == Export::vgm;
+  if (needsPreview && preview() == nullptr) {
+    showStatus(tr("The preview is still being made; try again in a moment"));
+    return false;
+  }
+  std::string error;
+  std::vector<std::string> written;
+  const std::string sound = toUtf8(soundPath_);
+  switch (what) {
+    case Export::track:
+      error = copyWhole(work_.trackPath(), trackPathFor(sound));
+      if (error.empty()) written.push_back(trackPathFor(sound));
+      break;
+    case Export::previewWave:
+      written = exportPreviewWave(*preview(), mmlPath(), error);
+      break;
+    case Export::stems:
+      written = exportStems(*preview(), mmlPath(), error);
+      break;
+    case Export::vgm:
+      written = exportVgm(*preview(), mmlPath(), error);
+      break;
+    case Export::spectrogram:
+      written = exportSpectrogram(analysisControls(analysed_, sound), work_.trackPath(),
+                                  spectrogramPathFor(trackPathFor(sound)), error);
+      break;
+    case Export::pianoRoll:
+      written = exportPianoRoll(generation_.played, mmlPath(), pianoRollPathFor(mmlPath()), error);
+      break;
+  }
+  if (!error.empty()) {
+    showStatus(fromUtf8(error));
+    return false;
+  }
+  showStatus(written.size() == 1 ? tr("Exported %1").arg(fromUtf8(written.front()))
+                                 : tr("Exported %1 files beside the sound").arg(written.size()));
+  return true;
 }
 
 void StudioWindow::updateActions() {
   const bool haveMml = !generation_.mml.empty();
   saveAction_->setEnabled(haveMml);
   saveAsAction_->setEnabled(haveMml);
-  exportTrackAction_->setEnabled(trackReady_);
+  for (QAction* action : exportActions_) action->setEnabled(haveMml);
   cancelAction_->setEnabled(runner_.running());
   const bool original = playback_.current() == Playback::Which::original;
   playAction_->setEnabled(playback_.hasSound(playback_.current()));
@@ -278,6 +491,11 @@ void StudioWindow::updateActions() {
                         playback_.hasSound(Playback::Which::preview));
   const QString source = original ? tr("Original") : tr("Chip preview");
   playState_->setText(playback_.playing() ? tr("Playing: %1").arg(source) : source);
+}
+
+void StudioWindow::playbackFailed(const QString& message) {
+  showStatus(message);
+  updateActions();
 }
 
 void StudioWindow::rememberRecent(const QString& path) {
@@ -306,7 +524,7 @@ void StudioWindow::restoreState() {
   rebuildRecentMenu();
   panel_->setSettings(loadSettings(store_));
   if (!restoreGeometry(store_.value(QStringLiteral("window/geometry")).toByteArray()))
-    resize(1100, 700);
+    resize(1200, 760);
 }
 
 void StudioWindow::keepState() {

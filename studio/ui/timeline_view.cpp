@@ -36,7 +36,7 @@ void TimelineView::setCursorTime(double seconds) {
 void TimelineView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintContent(painter, rect());
-  const double x = axis_.xAt(cursor_);
+  const double x = axis_.xAt(cursor_, width());
   if (x >= 0 && x <= width()) {
     painter.setPen(QPen(QColor(255, 80, 60), 2));
     painter.drawLine(QPointF(x, 0), QPointF(x, height()));
@@ -47,15 +47,10 @@ void TimelineView::paintEvent(QPaintEvent*) {
   }
 }
 
-void TimelineView::resizeEvent(QResizeEvent* event) {
-  axis_.setWidth(width());
-  QWidget::resizeEvent(event);
-}
-
 void TimelineView::wheelEvent(QWheelEvent* event) {
   const double steps = event->angleDelta().y() / 120.0 + event->angleDelta().x() / 120.0;
   if (event->modifiers() & Qt::ControlModifier)
-    axis_.zoom(std::pow(kZoomStep, steps), axis_.timeAt(event->position().x()));
+    axis_.zoom(std::pow(kZoomStep, steps), axis_.timeAt(event->position().x(), width()));
   else
     axis_.scroll(-steps * kScrollShare * axis_.span());
   changed();
@@ -90,14 +85,14 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
 
 void TimelineView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-  const double at = std::clamp(axis_.timeAt(event->position().x()), 0.0, axis_.length());
+  const double at = std::clamp(axis_.timeAt(event->position().x(), width()), 0.0, axis_.length());
   emit seekRequested(at);
 }
 
 void TimelineView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   const QString more = describe(point);
-  const QString time = timeText(axis_.timeAt(point.x()));
+  const QString time = timeText(axis_.timeAt(point.x(), width()));
   emit readOut(more.isEmpty() ? time : time + QStringLiteral("   ") + more);
 }
 

@@ -36,7 +36,6 @@ class TimelineView : public QWidget {
   const TimeAxis& axis() const { return axis_; }
 
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -140,7 +140,8 @@ TEST(StudioSound, PlaysASecondOfThePreviewIntoTheSoundServer) {
   const ssize_t got = ::read(numbers[0], number, sizeof number - 1);
   ::close(numbers[0]);
   ASSERT_GT(got, 0) << "Xvfb did not start";
-  const std::string displayName = ":" + std::string(number, std::strcspn(number, "\n"));
+  std::string displayName(number, std::strcspn(number, "\n"));
+  displayName.insert(displayName.begin(), ':');
   Child server({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                 "--load=module-null-sink sink_name=studio_test",
                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
@@ -168,8 +169,10 @@ TEST(StudioSound, PlaysASecondOfThePreviewIntoTheSoundServer) {
       launchStudio({QStringLiteral("tonalyx-studio"), QString::fromStdString(dir.file("song.wav"))},
                    files, store);
   QSignalSpy ended(window.get(), &StudioWindow::analysisEnded);
+  QSignalSpy previewed(window.get(), &StudioWindow::previewReady);
   ASSERT_TRUE(ended.wait(60'000));
   ASSERT_TRUE(ended.front().front().toBool()) << window->statusText().toStdString();
+  ASSERT_TRUE(previewed.count() > 0 || previewed.wait(60'000));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   // Xvfb runs no window manager to give the window the focus.
   QApplication::setActiveWindow(window.get());

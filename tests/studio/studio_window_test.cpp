@@ -23,6 +23,10 @@
 #include <memory>
 
 #include "generator/messages.h"
+#include "player/mml_reader.h"
+#include "studio/preview_render.h"
+#include "studio/ui/channel_switches.h"
+#include "studio/ui/piano_roll_view.h"
 #include "studio/ui/settings_panel.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
@@ -67,6 +71,14 @@ class StudioWindowTest : public ::testing::Test {
     window_->openFile(path("song.wav"));
     ASSERT_TRUE(ended.wait(60'000));
     ASSERT_TRUE(ended.front().front().toBool()) << window_->statusText().toStdString();
+  }
+
+  // Waits until the whole preview of the newest MML text plays.
+  void waitForPreview() {
+    if (window_->preview() != nullptr) return;
+    QSignalSpy ready(window_.get(), &StudioWindow::previewReady);
+    ASSERT_TRUE(ready.wait(60'000));
+    ASSERT_NE(window_->preview(), nullptr);
   }
 
   template <typename Widget>
@@ -125,14 +137,106 @@ TEST_F(StudioWindowTest, SavesBesideTheSoundWhatTheToolsWriteWithTheirDefaults) 
   openSong();
   ASSERT_TRUE(window_->save());
   EXPECT_EQ(readBytes(dir_.file("song.txt")), toolsMml({"--no-stagger"}, {}));
+  // The whole road in one command, with no option, writes the same.
+  TempDir road;
+  testing_support::writeBytes(road.file("song.wav"), chordWave());
+  ASSERT_EQ(runTool(TONALYX_CLI, road, {"--mml", "song.wav"}).exitStatus, 0);
+  EXPECT_EQ(readBytes(dir_.file("song.txt")), readBytes(road.file("song.txt")));
   EXPECT_TRUE(window_->statusText().contains(path("song.txt")))
       << window_->statusText().toStdString();
 
-  ASSERT_TRUE(window_->exportTrack());
+  ASSERT_TRUE(window_->exportFile(StudioWindow::Export::track));
   TempDir tools;
   testing_support::writeBytes(tools.file("song.wav"), chordWave());
   ASSERT_EQ(runTool(TONALYX_CLI, tools, {"--no-stagger", "song.wav"}).exitStatus, 0);
   EXPECT_EQ(readBytes(dir_.file("song.dat")), readBytes(tools.file("song.dat")));
+}
+
+TEST_F(StudioWindowTest, ExportsWhatTheToolsWriteForTheSameSettings) {
+  openSong();
+  control<QComboBox>("chip")->setCurrentIndex(1);  // SCC
+  type("tempo", QStringLiteral("140"));
+  waitForPreview();
+  for (auto what :
+       {StudioWindow::Export::previewWave, StudioWindow::Export::stems, StudioWindow::Export::vgm,
+        StudioWindow::Export::pianoRoll, StudioWindow::Export::spectrogram})
+    ASSERT_TRUE(window_->exportFile(what)) << window_->statusText().toStdString();
+  ASSERT_TRUE(window_->save());
+
+  TempDir tools;
+  testing_support::writeBytes(tools.file("song.wav"), chordWave());
+  ASSERT_EQ(runTool(TONALYX_CLI, tools, {"--no-stagger", "--plot", "song.wav"}).exitStatus, 0);
+  const auto converted = runTool(
+      SCORVANE_CLI, tools,
+      {"--source", "scc", "--tempo", "140", "--preview", "--stems", "--vgm", "--plot", "song.dat"});
+  ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+  for (const char* name : {"song.txt", "song.preview.wav", "song.vgm", "song.preview.ch4.wav",
+                           "song.preview.ch8.wav", "song.spectrogram.png", "song.pianoroll.png"}) {
+    ASSERT_TRUE(std::filesystem::exists(dir_.file(name))) << name;
+    EXPECT_EQ(readBytes(dir_.file(name)), readBytes(tools.file(name))) << name;
+  }
+}
+
+TEST_F(StudioWindowTest, MuteAndSoloMixTheStemsAndShowInThePianoRoll) {
+  openSong();
+  waitForPreview();
+  const Preview& preview = *window_->preview();
+  ASSERT_GE(preview.rendering.stems.size(), 2u);
+  const char first = player::kChannelLetters[preview.rendering.stems[0].slot];
+  const char second = player::kChannelLetters[preview.rendering.stems[1].slot];
+  Playback& playback = window_->playback();
+  EXPECT_EQ(playback.sound(Playback::Which::preview).size(), 2 * preview.rendering.mix.size());
+
+  // Solo the first channel: the preview is that stem alone, both sides.
+  window_->channelSwitches().setSoloed(first, true);
+  const std::vector<std::int16_t>& solo = playback.sound(Playback::Which::preview);
+  const std::vector<std::int16_t>& stem = preview.rendering.stems[0].samples;
+  ASSERT_EQ(solo.size(), 2 * stem.size());
+  for (std::size_t i = 0; i < stem.size(); i += 997) EXPECT_EQ(solo[2 * i], stem[i]) << i;
+  player::ChannelSet audible = window_->channelSwitches().audible();
+  EXPECT_TRUE(audible[static_cast<std::size_t>(player::channelSlot(first))]);
+  EXPECT_FALSE(audible[static_cast<std::size_t>(player::channelSlot(second))]);
+
+  // Back to all but the muted second channel.
+  window_->channelSwitches().setSoloed(first, false);
+  window_->channelSwitches().setMuted(second, true);
+  audible = window_->channelSwitches().audible();
+  EXPECT_TRUE(audible[static_cast<std::size_t>(player::channelSlot(first))]);
+  EXPECT_FALSE(audible[static_cast<std::size_t>(player::channelSlot(second))]);
+  const std::vector<std::int16_t> expected = mixAudible(preview.rendering, audible);
+  const std::vector<std::int16_t>& heard = playback.sound(Playback::Which::preview);
+  for (std::size_t i = 0; i < expected.size(); i += 997) EXPECT_EQ(heard[2 * i], expected[i]) << i;
+
+  // The piano roll shows what is heard: its picture changes with the mute.
+  window_->resize(1000, 700);
+  window_->channelSwitches().setMuted(second, false);
+  const QImage all = window_->pianoRoll().grab().toImage();
+  window_->channelSwitches().setMuted(second, true);
+  EXPECT_NE(window_->pianoRoll().grab().toImage(), all);
+}
+
+TEST_F(StudioWindowTest, TheABSwitchKeepsThePositionAndAClickMovesTheCursor) {
+  openSong();
+  waitForPreview();
+  Playback& playback = window_->playback();
+  EXPECT_EQ(playback.current(), Playback::Which::preview) << "the preview plays first";
+  window_->resize(1000, 700);
+  window_->show();
+  PianoRollView& roll = window_->pianoRoll();
+  // A click at three quarters of the view's width, which shows the whole sound.
+  QTest::mouseClick(&roll, Qt::LeftButton, {}, QPoint(roll.width() * 3 / 4, roll.height() / 2));
+  const double clicked = playback.position();
+  EXPECT_NEAR(clicked, 0.75 * window_->timeAxis().length(), 0.05);
+  EXPECT_EQ(
+      playback.nextFrames(1)[0],
+      playback.sound(Playback::Which::preview)[2 * static_cast<std::size_t>(clicked * 44'100)]);
+  auto* ab = window_->findChild<QAction*>(QStringLiteral("switchAB"));
+  ASSERT_NE(ab, nullptr);
+  ab->trigger();
+  EXPECT_EQ(playback.current(), Playback::Which::original);
+  EXPECT_NEAR(playback.position(), clicked, 1.0 / 44'100 + 1e-9);
+  ab->trigger();
+  EXPECT_EQ(playback.current(), Playback::Which::preview);
 }
 
 TEST_F(StudioWindowTest, AGenerationSettingRegeneratesFromTheKeptAnalysis) {
@@ -250,6 +354,7 @@ TEST_F(StudioWindowTest, RemembersSettingsAndRecentFilesBetweenRuns) {
 
 TEST_F(StudioWindowTest, SpacePlaysFromWhereTheFocusStartsAndAMissingOutputIsReported) {
   openSong();
+  waitForPreview();
   window_->show();
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));

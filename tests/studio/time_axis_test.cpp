@@ -5,19 +5,18 @@
 namespace studio {
 namespace {
 
-TimeAxis axis(double length, int width) {
+TimeAxis axis(double length) {
   TimeAxis a;
   a.setLength(length);
-  a.setWidth(width);
   return a;
 }
 
 TEST(TimeAxis, ZoomKeepsTheTimeUnderThePointerAndStaysInsideTheSound) {
-  TimeAxis a = axis(100.0, 1000);
-  EXPECT_DOUBLE_EQ(a.timeAt(500), 50.0);
-  a.zoom(4.0, a.timeAt(250));  // 25 s under x = 250
+  TimeAxis a = axis(100.0);
+  EXPECT_DOUBLE_EQ(a.timeAt(500, 1000), 50.0);
+  a.zoom(4.0, a.timeAt(250, 1000));  // 25 s under x = 250
   EXPECT_DOUBLE_EQ(a.span(), 25.0);
-  EXPECT_NEAR(a.xAt(25.0), 250.0, 1e-9);
+  EXPECT_NEAR(a.xAt(25.0, 1000), 250.0, 1e-9);
 
   a.zoom(1000.0, 90.0);  // no closer than the shortest span
   EXPECT_DOUBLE_EQ(a.span(), TimeAxis::kShortestSpan);
@@ -30,7 +29,7 @@ TEST(TimeAxis, ZoomKeepsTheTimeUnderThePointerAndStaysInsideTheSound) {
 }
 
 TEST(TimeAxis, ScrollingAndFollowingStopAtBothEnds) {
-  TimeAxis a = axis(60.0, 600);
+  TimeAxis a = axis(60.0);
   a.zoom(6.0, 0.0);  // 10 s a view
   a.scroll(-5.0);
   EXPECT_DOUBLE_EQ(a.start(), 0.0);

@@ -10,9 +10,11 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdio>
 
 #include "desktop/file_chooser.h"
+#include "studio/ui/spectrogram_view.h"
 #include "studio/ui/studio_launch.h"
 #include "studio/ui/studio_window.h"
 
@@ -44,8 +46,9 @@ int main(int argc, char* argv[]) {
   studio::ui::StudioWindow window(files, store);
   window.show();
   QSignalSpy ended(&window, &studio::ui::StudioWindow::analysisEnded);
+  QSignalSpy previewed(&window, &studio::ui::StudioWindow::previewReady);
   window.openFile(args.at(2));
-  if (!ended.wait(120'000)) {
+  if (!ended.wait(120'000) || (previewed.isEmpty() && !previewed.wait(120'000))) {
     std::fprintf(stderr, "studio-screenshots: the analysis did not end\n");
     return 1;
   }
@@ -53,7 +56,11 @@ int main(int argc, char* argv[]) {
       QLocale().language() == QLocale::Japanese ? QStringLiteral("-ja") : QString();
   for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
     window.resize(size);
-    QCoreApplication::processEvents();
+    // The spectrogram of the new size is worked out on a worker thread.
+    if (!QTest::qWaitFor([&] { return window.spectrogram().pictureCurrent(); }, 60'000)) {
+      std::fprintf(stderr, "studio-screenshots: the spectrogram did not come\n");
+      return 1;
+    }
     const QString path = folder.filePath(
         QStringLiteral("studio-%1x%2%3.png").arg(size.width()).arg(size.height()).arg(suffix));
     if (!window.grab().save(path, "PNG")) {

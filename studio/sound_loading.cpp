@@ -1,0 +1,54 @@
+#include "studio/sound_loading.h"
+
+#include "analyser/wave_reader.h"
+#include "cli/sound_source.h"
+
+namespace studio {
+namespace {
+
+// The samples of a WAV file that passed through the conversion untouched,
+// with the analysis's checks, which it has already passed.
+void samplesOfWave(const std::string& bytes, LoadedSound& sound) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  analyser::WaveLayout layout;
+  if (!analyser::parseWave(data, size, layout).empty()) return;
+  sound.channels = layout.channelCount;
+  const std::size_t values = std::size_t{layout.sampleCount} * layout.channelCount;
+  sound.samples.assign(values, 0);
+  // A data chunk that claims more than the file holds ends in silence.
+  for (std::size_t i = 0; i < values; ++i) {
+    const std::size_t at = layout.firstSampleByte + 2 * i;
+    if (at + 1 >= size) break;
+    sound.samples[i] = static_cast<std::int16_t>(data[at] | (data[at + 1] << 8));
+  }
+}
+
+}  // namespace
+
+LoadedSound loadSound(const std::string& path) {
+  cli::ConvertedSound converted = cli::convertSound(path);
+  LoadedSound sound;
+  if (!converted.error.empty()) {
+    sound.error = converted.error;
+    return sound;
+  }
+  if (converted.passedThrough) {
+    samplesOfWave(converted.waveBytes, sound);
+  } else {
+    sound.samples = std::move(converted.samples);
+    sound.channels = converted.channels;
+  }
+  sound.waveBytes = std::make_shared<const std::string>(std::move(converted.waveBytes));
+  // The spectrogram's sound: stereo as the mean of the two, as the pictures take it.
+  const std::size_t frames = sound.channels == 2 ? sound.samples.size() / 2 : sound.samples.size();
+  sound.mono.samples.resize(frames);
+  for (std::size_t f = 0; f < frames; ++f)
+    sound.mono.samples[f] =
+        sound.channels == 2
+            ? static_cast<std::int16_t>((sound.samples[2 * f] + sound.samples[2 * f + 1]) / 2)
+            : sound.samples[f];
+  return sound;
+}
+
+}  // namespace studio
