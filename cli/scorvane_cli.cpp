@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/plot_step.h"
 #include "generator/conversion.h"
 #include "generator/messages.h"
 
@@ -129,14 +130,18 @@ int usageError(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cli::CommandLine line = cli::parseCommandLine(argc, argv, kOptions);
+  cli::PlotStep plot("scorvane-cli", true);
+  const std::vector<const char*> words = plot.takeOptions(argc, argv);
+  if (!plot.usageError().empty()) return usageError(plot.usageError());
+  const cli::CommandLine line =
+      cli::parseCommandLine(static_cast<int>(words.size()), words.data(), kOptions);
   if (!line.error.empty()) return usageError(line.error);
   Request request;
   for (const auto& [name, value] : line.options)
     if (!apply(name, value, request))
       return usageError("invalid value '" + value + "' for --" + name);
   if (request.help) {
-    std::cout << kUsage << '\n' << kManual;
+    std::cout << kUsage << '\n' << kManual << plot.help();
     return 0;
   }
   if (request.version) {
@@ -151,5 +156,7 @@ int main(int argc, char** argv) {
   generator::Generator generator(sink);
   generator.runConversion(request.controls);
   std::cout.flush();
+  if (sink.succeeded() && std::cout && plot.wanted())
+    return plot.drawPianoRoll(generator.lastPlayedTrack(), generator.lastOutputPath());
   return sink.succeeded() && std::cout ? 0 : 1;
 }

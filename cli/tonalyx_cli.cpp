@@ -13,6 +13,7 @@
 #include "analyser/messages.h"
 #include "analyser/progress.h"
 #include "cli/command_line.h"
+#include "cli/plot_step.h"
 #include "track/block_list.h"
 #include "track/file_system.h"
 #include "track/track_format.h"
@@ -237,10 +238,13 @@ int usageError(const std::string& error) {
 
 int main(int argc, char** argv) {
   std::signal(SIGINT, onInterrupt);
-  const Options options = parseOptions(argc, argv);
+  cli::PlotStep plot("tonalyx-cli", false);
+  const std::vector<const char*> words = plot.takeOptions(argc, argv);
+  if (!plot.usageError().empty()) return usageError(plot.usageError());
+  const Options options = parseOptions(static_cast<int>(words.size()), words.data());
   if (!options.error.empty()) return usageError(options.error);
   if (options.help) {
-    std::printf("%s%s", kUsage, kHelp);
+    std::printf("%s%s%s", kUsage, kHelp, plot.help());
     return kExitSuccess;
   }
   if (options.version) {
@@ -260,5 +264,6 @@ int main(int argc, char** argv) {
   }
   if (!options.quiet) std::printf("%s\n", host.message().c_str());
   if (options.summary) printSummary(analyser.lastOutputPath());
+  if (plot.wanted()) return plot.drawSpectrogram(options.controls, analyser.lastOutputPath());
   return kExitSuccess;
 }

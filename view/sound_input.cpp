@@ -1,0 +1,42 @@
+#include "view/sound_input.h"
+
+#include "analyser/wave_reader.h"
+#include "track/block_list.h"
+#include "track/whole_file.h"
+
+namespace view {
+
+std::string decodeSound(const unsigned char* bytes, std::uint32_t size, MonoSound& sound) {
+  analyser::WaveLayout layout;
+  std::string error = analyser::parseWave(bytes, size, layout);
+  if (!error.empty()) return error;
+  sound.samples.resize(layout.sampleCount);
+  const unsigned char* in = bytes + layout.firstSampleByte;
+  const auto value = [](const unsigned char* at) {
+    return static_cast<float>(
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8)));
+  };
+  if (layout.channelCount == 1) {
+    for (float& s : sound.samples) {
+      s = value(in) * (1.0f / 32768.0f);
+      in += 2;
+    }
+  } else {
+    for (float& s : sound.samples) {
+      s = (value(in) + value(in + 2)) * (0.5f / 32768.0f);
+      in += 4;
+    }
+  }
+  return {};
+}
+
+std::string readSound(const std::string& path, MonoSound& sound) {
+  track::BlockList blocks;
+  track::FileBuffer file;
+  std::string error = track::readWholeFile(blocks, path, track::kStandardSlack, file);
+  if (error.empty()) error = decodeSound(file.data, file.length, sound);
+  blocks.allocBlock(0);
+  return error;
+}
+
+}  // namespace view

@@ -1,0 +1,25 @@
+#pragma once
+// The sound a picture is drawn from, as mono samples in -1 .. 1. One small
+// function reads it, so that another reader of sound files can take its place.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace view {
+
+inline constexpr int kSampleRate = 44'100;
+
+struct MonoSound {
+  std::vector<float> samples;  // stereo files give the mean of the two channels
+  double seconds() const { return static_cast<double>(samples.size()) / kSampleRate; }
+};
+
+// Reads a 16-bit PCM WAV file at 44,100 Hz, mono or stereo, with the
+// analyser's rules. Returns the error text, empty on success.
+std::string readSound(const std::string& path, MonoSound& sound);
+
+// The same from the file's bytes, `size` of them at `bytes`.
+std::string decodeSound(const unsigned char* bytes, std::uint32_t size, MonoSound& sound);
+
+}  // namespace view

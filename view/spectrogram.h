@@ -1,0 +1,48 @@
+#pragma once
+// The spectrogram of a sound: for each column of a visible time range, the
+// level in dB of each row of a logarithmic frequency axis.
+//
+// One window cannot show both a semitone at 110 Hz (6.5 Hz apart) and a
+// frame of 1/60 s (16.7 ms): telling the semitone apart takes about two
+// FFT bins across it, hence a window of 0.37 s, eighteen frames long. So each
+// band of rows takes its own Hann window: 16,384 samples (2.7 Hz bins)
+// below 362 Hz, 4,096 (10.8 Hz, 93 ms) up to 1,450 Hz and 1,024 (43 Hz,
+// 23 ms) above; at each band's lower edge a semitone spans two bins. Within a
+// column, windows half their length apart cover its whole span and the
+// loudest of them counts, so that a short event is never skipped however
+// wide the column.
+
+#include <cstdint>
+#include <vector>
+
+#include "view/axes.h"
+#include "view/sound_input.h"
+
+namespace view {
+
+struct SpectrogramRequest {
+  double t0 = 0, t1 = 1;  // the seconds shown
+  int columns = 1;
+  int rows = 1;  // row 0 at the top, at `high`
+  double low = kLowestHertz, high = kHighestHertz;
+  int threads = 2;
+};
+
+struct Spectrogram {
+  int columns = 0, rows = 0;
+  // dB relative to a full-scale sinusoid, column-major: levels[c * rows + r].
+  std::vector<float> levels;
+  float peak = -200;  // the loudest level in the picture
+
+  float level(int column, int row) const {
+    return levels[static_cast<std::size_t>(column) * static_cast<std::size_t>(rows) +
+                  static_cast<std::size_t>(row)];
+  }
+};
+
+// Levels below this are shown as the floor, whatever the peak.
+inline constexpr float kSilentDb = -150;
+
+Spectrogram computeSpectrogram(const MonoSound& sound, const SpectrogramRequest& request);
+
+}  // namespace view
