@@ -3,11 +3,14 @@
 // level in dB of each row of a logarithmic frequency axis.
 //
 // One window cannot show both a semitone at 110 Hz (6.5 Hz apart) and a
-// frame of 1/60 s (16.7 ms): telling the semitone apart takes about two
-// FFT bins across it, hence a window of 0.37 s, eighteen frames long. So each
-// band of rows takes its own Hann window: 16,384 samples (2.7 Hz bins)
-// below 362 Hz, 4,096 (10.8 Hz, 93 ms) up to 1,450 Hz and 1,024 (43 Hz,
-// 23 ms) above; at each band's lower edge a semitone spans two bins. Within a
+// frame of 1/60 s (16.7 ms): a Hann window shows a dip between two tones
+// only when they stand more than two bins apart, and a clear one (over
+// 6 dB) at three, which at 110 Hz takes a window of half a second, thirty
+// frames long. So each band of rows takes its own Hann window: 22,050
+// samples (0.5 s, 2 Hz bins, 3.3 across that semitone) below 362 Hz; 4,096
+// (93 ms, 10.8 Hz) up to 1,450 Hz; 1,024 (23 ms, 43 Hz) above, where frames
+// of 1/60 s stand apart. At the lower edges of the two upper bands a
+// semitone spans two bins. Within a
 // column, windows half their length apart cover its whole span and the
 // loudest of them counts, so that a short event is never skipped however
 // wide the column.
