@@ -13,17 +13,17 @@ std::string decodeSound(const unsigned char* bytes, std::uint32_t size, MonoSoun
   sound.samples.resize(layout.sampleCount);
   const unsigned char* in = bytes + layout.firstSampleByte;
   const auto value = [](const unsigned char* at) {
-    return static_cast<float>(
-        static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8)));
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8));
   };
   if (layout.channelCount == 1) {
-    for (float& s : sound.samples) {
-      s = value(in) * (1.0f / 32768.0f);
+    for (std::int16_t& s : sound.samples) {
+      s = value(in);
       in += 2;
     }
   } else {
-    for (float& s : sound.samples) {
-      s = (value(in) + value(in + 2)) * (0.5f / 32768.0f);
+    // The sum halved, rounded towards minus infinity: within 16 bits.
+    for (std::int16_t& s : sound.samples) {
+      s = static_cast<std::int16_t>((value(in) + value(in + 2)) >> 1);
       in += 4;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
-// The sound a picture is drawn from, as mono samples in -1 .. 1. One small
-// function reads it, so that another reader of sound files can take its place.
+// The sound a picture is drawn from, as mono 16-bit samples (half the memory
+// of floats: ten minutes take 53 MB). One small function reads it, so that
+// another reader of sound files can take its place.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@ namespace view {
 inline constexpr int kSampleRate = 44'100;
 
 struct MonoSound {
-  std::vector<float> samples;  // stereo files give the mean of the two channels
+  std::vector<std::int16_t> samples;  // stereo files give the mean of the two channels
   double seconds() const { return static_cast<double>(samples.size()) / kSampleRate; }
 };
 

@@ -32,9 +32,9 @@ struct Band {
   explicit Band(BandSpec spec) : length(spec.length), window(static_cast<std::size_t>(length)) {
     double sum = 0;
     for (int i = 0; i < length; ++i) {
-      window[static_cast<std::size_t>(i)] =
-          static_cast<float>(0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / length));
-      sum += window[static_cast<std::size_t>(i)];
+      const double w = 0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / length);
+      window[static_cast<std::size_t>(i)] = static_cast<float>(w / 32768.0);
+      sum += w;
     }
     // A sinusoid of amplitude 1 peaks at |X| = sum / 2.
     scale = static_cast<float>(4.0 / (sum * sum));
@@ -113,7 +113,7 @@ void transformAt(const MonoSound& sound, long centre, const Band& band, Workspac
     const long at = start + i;
     in[i] = at >= 0 && at < size ? sound.samples[static_cast<std::size_t>(at)] *
                                        band.window[static_cast<std::size_t>(i)]
-                                 : 0.0f;
+                                 : 0.0f;  // the window holds 1 / 32,768: full scale is 1
   }
   fftwf_execute_dft_r2c(band.plan, in, work.out.get());
   const fftwf_complex* out = work.out.get();

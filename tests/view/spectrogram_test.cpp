@@ -72,7 +72,7 @@ TEST(Spectrogram, TellsFramesOfASixtiethApartAboveTheLowBands) {
 
 TEST(Spectrogram, SilenceAndEmptyRequestsAreQuiet) {
   view::MonoSound silence;
-  silence.samples.assign(44100, 0.0f);
+  silence.samples.assign(44100, 0);
   SpectrogramRequest request;
   request.columns = 8;
   request.rows = 50;

@@ -15,8 +15,8 @@ inline view::MonoSound tone(double hertz, double seconds, double amplitude = 0.5
   view::MonoSound sound;
   sound.samples.resize(static_cast<std::size_t>(seconds * view::kSampleRate));
   for (std::size_t i = 0; i < sound.samples.size(); ++i)
-    sound.samples[i] =
-        static_cast<float>(amplitude * std::sin(2 * M_PI * hertz * i / view::kSampleRate));
+    sound.samples[i] = static_cast<std::int16_t>(
+        std::lround(32767 * amplitude * std::sin(2 * M_PI * hertz * i / view::kSampleRate)));
   return sound;
 }
 
