@@ -17,7 +17,8 @@ struct BandSpec {
   double upToHertz;  // rows below this frequency take this window
 };
 
-constexpr std::array<BandSpec, 3> kBands = {{{22050, 362.0}, {4096, 1450.0}, {1024, 1e9}}};
+constexpr std::array<BandSpec, 5> kBands = {
+    {{22050, 181.0}, {8192, 362.0}, {4096, 724.0}, {2048, 1450.0}, {1024, 1e9}}};
 
 // FFTW's planner is not thread-safe; the plans are made here, once.
 std::mutex planMutex;

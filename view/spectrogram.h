@@ -6,13 +6,17 @@
 // frame of 1/60 s (16.7 ms): a Hann window shows a dip between two tones
 // only when they stand more than two bins apart, and a clear one (over
 // 6 dB) at three, which at 110 Hz takes a window of half a second, thirty
-// frames long. So each band of rows takes its own Hann window: 22,050
-// samples (0.5 s, 2 Hz bins, 3.3 across that semitone) below 362 Hz; 4,096
-// (93 ms, 10.8 Hz) up to 1,450 Hz; 1,024 (23 ms, 43 Hz) above, where frames
-// of 1/60 s stand apart. At the lower edges of the two upper bands a
-// semitone spans two bins. Within a
-// column, windows half their length apart cover its whole span and the
-// loudest of them counts, so that a short event is never skipped however
+// frames long. So each octave band of rows takes its own Hann window, the
+// shortest in which a semitone at the band's lower edge spans two bins:
+//
+//   below 181 Hz      22,050 samples  500 ms   2.0 Hz bins (3.3 across 110 Hz's semitone)
+//   181 .. 362 Hz      8,192          186 ms   5.4 Hz
+//   362 .. 724 Hz      4,096           93 ms  10.8 Hz
+//   724 .. 1,450 Hz    2,048           46 ms  21.5 Hz
+//   above 1,450 Hz     1,024           23 ms  43 Hz: frames of 1/60 s stand apart
+//
+// Within a column, windows half their length apart cover its whole span and
+// the loudest of them counts, so that a short event is never skipped however
 // wide the column.
 
 #include <cstdint>

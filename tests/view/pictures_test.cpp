@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "view/chart_frame.h"
+#include "view/colour_map.h"
 #include "view/layers.h"
 #include "view_fixtures.h"
 
@@ -61,11 +62,19 @@ TEST(SpectrogramPicture, AOneKilohertzToneAndItsVoiceLieOnTheRowOfOneKilohertz) 
   const int y1k = layout.plot.top() + layout.frequency.row(1000);
   const int x = layout.plot.left() + layout.plot.width() / 2;
 
-  // Without voices, the brightest pixel of a column is 1 kHz's.
+  // Without voices, the loudest pixel of a column is 1 kHz's: the one furthest
+  // along the colour map (the octave lines drawn over it match no entry).
   const QImage bare = view::drawSpectrogramPicture(sound, view::VoiceTracks{}, "tone", kSize);
-  int brightest = layout.plot.top();
-  for (int y = layout.plot.top(); y < layout.plot.bottom(); ++y)
-    if (lightness(bare.pixel(x, y)) > lightness(bare.pixel(x, brightest))) brightest = y;
+  int brightest = -1, best = -1;
+  for (int y = layout.plot.top(); y < layout.plot.bottom(); ++y) {
+    const QRgb pixel = bare.pixel(x, y) & 0xffffff;
+    const auto entry = std::find(view::kViridis.begin(), view::kViridis.end(), pixel);
+    if (entry != view::kViridis.end() && entry - view::kViridis.begin() > best) {
+      best = static_cast<int>(entry - view::kViridis.begin());
+      brightest = y;
+    }
+  }
+  EXPECT_EQ(best, 255);
   EXPECT_NEAR(brightest, y1k, 1);
 
   // Voice 0's line covers that row, and only near it.

@@ -29,8 +29,9 @@ TEST(Spectrogram, ASteadyToneLiesOnItsRowAtItsLevel) {
     const Spectrogram s = view::computeSpectrogram(sound, request);
     const view::FrequencyAxis axis{request.low, request.high, 0, 600};
     for (int c = 2; c < 18; ++c) EXPECT_NEAR(loudestRow(s, c), axis.row(hz), 1) << hz;
-    // Half of full scale is 6 dB below it.
-    EXPECT_NEAR(s.level(10, axis.row(hz)), -6.02, 1.0) << hz;
+    // Half of full scale is 6 dB below it; between bins a Hann window loses
+    // up to 1.42 dB.
+    EXPECT_NEAR(s.level(10, axis.row(hz)), -6.02 - 0.71, 0.75) << hz;
     EXPECT_LT(s.level(10, axis.row(hz * 2)), -60) << hz;
   }
 }
