@@ -1,6 +1,7 @@
 #include "view/pictures.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "view/chart_frame.h"
 #include "view/layers.h"
@@ -25,6 +26,7 @@ void paintSpectrogram(QPainter& painter, const ChartLayout& layout, const MonoSo
   request.rows = layout.plot.height();
   request.low = layout.frequency.low;
   request.high = layout.frequency.high;
+  request.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   const Spectrogram spectrogram = computeSpectrogram(sound, request);
   painter.drawImage(layout.plot.topLeft(), spectrogramImage(spectrogram, {spectrogram.peak, 80}));
 }

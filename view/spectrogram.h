@@ -32,7 +32,7 @@ struct SpectrogramRequest {
   int columns = 1;
   int rows = 1;  // row 0 at the top, at `high`
   double low = kLowestHertz, high = kHighestHertz;
-  int threads = 2;
+  int threads = 2;  // the columns are shared out between them
 };
 
 struct Spectrogram {
