@@ -114,21 +114,33 @@ void BM_SpectrogramPlotStep(benchmark::State& state) {
   for (auto _ : state)
     if (step.drawSpectrogram(controls(), fixture.dat) != 0) state.SkipWithError("no picture");
 }
-BENCHMARK(BM_SpectrogramPlotStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SpectrogramPlotStep)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_PianoRollPlotStep(benchmark::State& state) {
   cli::PlotStep step = stepWith({"--plot"}, true);
   for (auto _ : state)
     if (step.drawPianoRoll(fixture.played, fixture.txt) != 0) state.SkipWithError("no picture");
 }
-BENCHMARK(BM_PianoRollPlotStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PianoRollPlotStep)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_PianoRollOverSoundPlotStep(benchmark::State& state) {
   cli::PlotStep step = stepWith({"--plot-over", fixture.wav}, true);
   for (auto _ : state)
     if (step.drawPianoRoll(fixture.played, fixture.txt) != 0) state.SkipWithError("no picture");
 }
-BENCHMARK(BM_PianoRollOverSoundPlotStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PianoRollOverSoundPlotStep)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The parts: reading the sound, and its spectrogram alone at the picture's size.
 void BM_ReadSound(benchmark::State& state) {
@@ -137,7 +149,11 @@ void BM_ReadSound(benchmark::State& state) {
     benchmark::DoNotOptimize(view::readSound(fixture.wav, sound));
   }
 }
-BENCHMARK(BM_ReadSound)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadSound)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_Spectrogram(benchmark::State& state) {
   view::MonoSound sound;
@@ -149,7 +165,13 @@ void BM_Spectrogram(benchmark::State& state) {
   request.threads = static_cast<int>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(view::computeSpectrogram(sound, request).peak);
 }
-BENCHMARK(BM_Spectrogram)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Spectrogram)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

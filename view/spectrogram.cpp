@@ -109,13 +109,17 @@ void assignRows(const SpectrogramRequest& request, std::vector<std::unique_ptr<B
 void transformAt(const MonoSound& sound, long centre, const Band& band, Workspace& work) {
   const long start = centre - band.length / 2;
   const long size = static_cast<long>(sound.samples.size());
+  // Zeros where the window reaches past the sound; the loop between has no
+  // branch, so that it runs in vector registers.
+  const int first = static_cast<int>(std::clamp(-start, 0L, long{band.length}));
+  const int end = static_cast<int>(std::clamp(size - start, long{first}, long{band.length}));
   float* in = work.in.get();
-  for (int i = 0; i < band.length; ++i) {
-    const long at = start + i;
-    in[i] = at >= 0 && at < size ? sound.samples[static_cast<std::size_t>(at)] *
-                                       band.window[static_cast<std::size_t>(i)]
-                                 : 0.0f;  // the window holds 1 / 32,768: full scale is 1
-  }
+  std::fill(in, in + first, 0.0f);
+  std::fill(in + end, in + band.length, 0.0f);
+  const std::int16_t* samples = sound.samples.data();
+  const float* window = band.window.data();
+  // The window holds 1 / 32,768: full scale is 1.
+  for (int i = first; i < end; ++i) in[i] = static_cast<float>(samples[start + i]) * window[i];
   fftwf_execute_dft_r2c(band.plan, in, work.out.get());
   const fftwf_complex* out = work.out.get();
   for (int k = 0; k <= band.length / 2; ++k) {
