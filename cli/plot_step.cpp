@@ -25,6 +25,8 @@ constexpr char kSpectrogramHelp[] =
     "                  (song.spectrogram.png for song.dat).\n"
     "  --plot-size WxH The picture's size in pixels, from 320x200 to 4000x4000;\n"
     "                  1600x900 by default. Implies --plot.\n"
+    "A picture that cannot be drawn or written gives exit status 1, its reason on\n"
+    "standard error and the old picture untouched; the track file is written then.\n"
     "\n"
     "  tonalyx-cli --unit 60 --plot voice.wav\n";
 
@@ -38,6 +40,8 @@ constexpr char kPianoRollHelp[] =
     "                        4000x4000; 1600x900 by default. Implies --plot.\n"
     "  --plot-over SOUND     Draw the spectrogram of SOUND, a 16-bit WAV file at\n"
     "                        44,100 Hz, beneath the notes. Implies --plot.\n"
+    "A picture that cannot be drawn or written gives exit status 1, its reason on\n"
+    "standard error and the old picture untouched; the MML text is written then.\n"
     "\n"
     "  scorvane-cli --plot --plot-over voice.wav voice.dat\n";
 
