@@ -17,12 +17,15 @@ class KeptMessage : public generator::MessageSink {
 
 }  // namespace
 
-FileOutcome convertTrack(generator::GenerationControls controls, const std::string& trackPath) {
+FileOutcome convertTrack(generator::GenerationControls controls, const std::string& trackPath,
+                         const AfterConversion& after) {
   controls.pathText = trackPath;
   KeptMessage sink;
   generator::Generator generator(sink);
   generator.runConversion(controls);
-  return {sink.text() == generator::kFinished, sink.text(), {}};
+  const bool succeeded = sink.text() == generator::kFinished;
+  if (succeeded && after) return after(generator);
+  return {succeeded, sink.text(), {}};
 }
 
 std::string conversionAdvice(const std::string& message) {

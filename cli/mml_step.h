@@ -2,16 +2,24 @@
 // The step from a track file to MML text, as scorvane-cli runs it and as
 // tonalyx-cli --mml runs it after each analysis.
 
+#include <functional>
 #include <string>
 
 #include "cli/batch.h"
+#include "generator/conversion.h"
 #include "generator/settings.h"
 
 namespace cli {
 
+// What runs once the MML text is written, with the generator that wrote it
+// (its settings, its event grid, the text's path): the pictures, the preview.
+using AfterConversion = std::function<FileOutcome(const generator::Generator&)>;
+
 // Converts the track file at `trackPath` with `controls` (whose path field is
-// replaced) and returns the conversion's one message.
-FileOutcome convertTrack(generator::GenerationControls controls, const std::string& trackPath);
+// replaced) and returns the conversion's one message, or, when it succeeded
+// and `after` is given, what `after` returns.
+FileOutcome convertTrack(generator::GenerationControls controls, const std::string& trackPath,
+                         const AfterConversion& after = {});
 
 // A second line for a refusal the user can get round, saying how; empty for
 // every other message.

@@ -14,6 +14,9 @@
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
 #include "cli/mml_step.h"
+#include "cli/plot_step.h"
+#include "generator/conversion.h"
+#include "generator/messages.h"
 #include "track/file_system.h"
 
 namespace {
@@ -86,6 +89,7 @@ struct Request {
   bool version = false;
   bool recursive = false;
   int jobs = 0;
+  const cli::PlotStep* plot = nullptr;
 };
 
 // Applies one option; false for a value outside its choices.
@@ -107,15 +111,24 @@ bool apply(const std::string& name, const std::string& value, Request& request) 
   return true;
 }
 
+// Once the MML text is written: the piano roll.
+cli::FileOutcome afterConversion(const Request& request, const generator::Generator& generator) {
+  if (request.plot->wanted()) {
+    if (std::string error =
+            request.plot->drawPianoRoll(generator.lastPlayedTrack(), generator.lastOutputPath());
+        !error.empty())
+      return {false, error, {}};
+  }
+  return {true, generator::kFinished, {}};
+}
+
 // Everything one track file goes through: the conversion, then the steps
 // that start from its MML text.
 cli::FileOutcome convert(const Request& request, const std::string& path) {
-  cli::FileOutcome outcome = cli::convertTrack(request.controls, path);
-  if (!outcome.succeeded) {
-    outcome.advice = cli::conversionAdvice(outcome.message);
-    return outcome;
-  }
-  // The MML text is written: further steps for this file join in here.
+  cli::FileOutcome outcome = cli::convertTrack(
+      request.controls, path,
+      [&](const generator::Generator& generator) { return afterConversion(request, generator); });
+  if (!outcome.succeeded) outcome.advice = cli::conversionAdvice(outcome.message);
   return outcome;
 }
 
@@ -164,14 +177,19 @@ int usageError(const std::string& problem) {
 
 int main(int argc, char** argv) {
   cli::installInterruptHandler();
-  const cli::CommandLine line = cli::parseCommandLine(argc, argv, optionSpecs());
+  cli::PlotStep plot("scorvane-cli", true);
+  const std::vector<const char*> words = plot.takeOptions(argc, argv);
+  if (!plot.usageError().empty()) return usageError(plot.usageError());
+  const cli::CommandLine line =
+      cli::parseCommandLine(static_cast<int>(words.size()), words.data(), optionSpecs());
   if (!line.error.empty()) return usageError(line.error);
   Request request;
+  request.plot = &plot;
   for (const auto& [name, value] : line.options)
     if (!apply(name, value, request))
       return usageError("invalid value '" + value + "' for --" + name);
   if (request.help) {
-    std::cout << kUsage << '\n' << kManual;
+    std::cout << kUsage << '\n' << kManual << plot.help();
     return 0;
   }
   if (request.version) {
@@ -179,6 +197,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (line.arguments.empty()) return usageError("missing DATFILE");
+  plot.prepare();
   return cli::namesOneFile(line.arguments) ? convertOneFile(request, line.arguments.front())
                                            : convertMany(request, line.arguments);
 }

@@ -21,6 +21,7 @@
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
 #include "cli/mml_step.h"
+#include "cli/plot_step.h"
 #include "cli/sound_source.h"
 #include "generator/settings.h"
 #include "sound/sound_reader.h"
@@ -340,7 +341,8 @@ struct Worker {
 // then the steps that start from the track file.
 class FilePipeline {
  public:
-  explicit FilePipeline(const Options& options) : options_(options) {}
+  FilePipeline(const Options& options, const cli::PlotStep& plot)
+      : options_(options), plot_(plot) {}
 
   // Where the track file of the file at `path` goes.
   std::string trackPathFor(const std::string& path) const {
@@ -352,7 +354,7 @@ class FilePipeline {
   cli::FileOutcome run(const std::string& path, Worker& worker) const {
     std::string trackPath;
     cli::FileOutcome outcome = analyse(path, worker, trackPath);
-    if (outcome.succeeded) outcome = runFollowingSteps(trackPath);
+    if (outcome.succeeded) outcome = runFollowingSteps(path, trackPath);
     if (!outcome.succeeded) outcome.advice = adviceFor(path, outcome.message);
     return outcome;
   }
@@ -380,15 +382,35 @@ class FilePipeline {
     return outcome;
   }
 
-  // After the track file is written: here further per-file steps join in.
-  cli::FileOutcome runFollowingSteps(const std::string& trackPath) const {
-    cli::FileOutcome outcome{true, analyser::kFinished, {}};
-    if (options_.mml) {
-      if (cli::interrupted()) return {false, analyser::kStopped, {}};
-      outcome = cli::convertTrack(options_.conversion, trackPath);
-      if (!outcome.succeeded) return outcome;
+  // After the track file is written: the spectrogram, then the MML text and
+  // what is made of it.
+  cli::FileOutcome runFollowingSteps(const std::string& soundPath,
+                                     const std::string& trackPath) const {
+    if (plot_.wanted()) {
+      if (std::string error = plot_.drawSpectrogram(options_.controls, soundPath, trackPath);
+          !error.empty())
+        return {false, error, {}};
     }
-    return outcome;
+    if (!options_.mml) return {true, analyser::kFinished, {}};
+    if (cli::interrupted()) return {false, analyser::kStopped, {}};
+    return cli::convertTrack(options_.conversion, trackPath,
+                             [&](const generator::Generator& generator) {
+                               return afterConversion(generator, soundPath);
+                             });
+  }
+
+  // With --mml: the piano roll, drawn over the sound that was analysed.
+  cli::FileOutcome afterConversion(const generator::Generator& generator,
+                                   const std::string& soundPath) const {
+    const std::string& mmlPath = generator.lastOutputPath();
+    if (plot_.wanted()) {
+      const std::string target = track::replaceLastCharacters(mmlPath, 4, ".pianoroll.png");
+      if (std::string error = plot_.drawPianoRoll(generator.lastPlayedTrack(), mmlPath,
+                                                  track::trimTrailingWhitespace(soundPath), target);
+          !error.empty())
+        return {false, error, {}};
+    }
+    return {true, analyser::kFinished, {}};
   }
 
   // The second line of a refusal: how to get round it.
@@ -411,6 +433,7 @@ class FilePipeline {
   }
 
   const Options& options_;
+  const cli::PlotStep& plot_;
 };
 
 int runOneFile(const Options& options, const FilePipeline& pipeline) {
@@ -490,10 +513,13 @@ int usageError(const std::string& error) {
 
 int main(int argc, char** argv) {
   cli::installInterruptHandler();
-  const Options options = parseOptions(argc, argv);
+  cli::PlotStep plot("tonalyx-cli", false);
+  const std::vector<const char*> words = plot.takeOptions(argc, argv);
+  if (!plot.usageError().empty()) return usageError(plot.usageError());
+  const Options options = parseOptions(static_cast<int>(words.size()), words.data());
   if (!options.error.empty()) return usageError(options.error);
   if (options.help) {
-    std::printf("%s%s", kUsage, kHelp);
+    std::printf("%s%s%s", kUsage, kHelp, plot.help());
     return kExitSuccess;
   }
   if (options.version) {
@@ -518,7 +544,8 @@ int main(int argc, char** argv) {
       return kExitJobFailed;
     }
   }
-  const FilePipeline pipeline(options);
+  plot.prepare();
+  const FilePipeline pipeline(options, plot);
   return cli::namesOneFile(options.paths) ? runOneFile(options, pipeline)
                                           : runBatch(options, pipeline);
 }

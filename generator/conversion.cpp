@@ -1,5 +1,7 @@
 #include "generator/conversion.h"
 
+#include <utility>
+
 #include "generator/messages.h"
 #include "generator/mml_writer.h"
 #include "generator/quantiser.h"
@@ -21,15 +23,24 @@ struct Generator::State {
       EventGrid grid;
       quantiseTrack(settings, loaded, grid);
       error = writeMml(settings, loaded, grid, trackPath, mmlPath);
+      if (error.empty()) keepPlayedTrack(std::move(grid), loaded);
     }
     blocks.allocBlock(0);
     return error;
+  }
+
+  void keepPlayedTrack(EventGrid&& grid, const LoadedTrack& loaded) {
+    played.grid = std::move(grid);
+    played.settings = settings;
+    played.frameCount = loaded.frameCount;
+    played.staggered = loaded.stagger != 0;
   }
 
   MessageSink& sink;
   // Kept from one conversion to the next, as the window reads them when it opens.
   GenerationSettings settings;
   std::string lastOutputPath;
+  PlayedTrack played;
 };
 
 Generator::Generator(MessageSink& sink) : state_(std::make_unique<State>(sink)) {}
@@ -63,6 +74,10 @@ std::int32_t Generator::compensation() const {
 }
 const std::string& Generator::lastOutputPath() const {
   return state_->lastOutputPath;
+}
+
+const PlayedTrack& Generator::lastPlayedTrack() const {
+  return state_->played;
 }
 
 }  // namespace generator

@@ -6,9 +6,19 @@
 #include <memory>
 #include <string>
 
+#include "generator/quantiser.h"
 #include "generator/settings.h"
 
 namespace generator {
+
+// What the chip plays, as the last successful conversion worked it out: the
+// event grid the MML text was written from, and what it takes to place it in time.
+struct PlayedTrack {
+  EventGrid grid;
+  GenerationSettings settings;  // soundingUnit gives the frames per second
+  std::int32_t frameCount = 0;  // the track's frames; the grid holds a few silent ones more
+  bool staggered = false;       // channel c starts c % (60 / unit) sixtieths late
+};
 
 class MessageSink {
  public:
@@ -33,6 +43,8 @@ class Generator {
   std::int32_t compensation() const;   // starts at 0
   // The MML file the last successful conversion wrote.
   const std::string& lastOutputPath() const;
+  // Empty (no frames) until a conversion succeeds.
+  const PlayedTrack& lastPlayedTrack() const;
 
  private:
   struct State;

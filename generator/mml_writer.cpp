@@ -208,10 +208,7 @@ class Composer {
     return ticks;
   }
 
-  char letter(int c) const {
-    const int first = settings_.soundSource == kPsg ? 0 : settings_.soundSource == kScc ? 3 : 8;
-    return kChannelLetters[first + c];
-  }
+  char letter(int c) const { return channelLetter(settings_.soundSource, c); }
 
   const char* sourceString() const {
     return settings_.soundSource == kPsg   ? " L"
@@ -241,6 +238,11 @@ void appendLength(std::string& text, std::int32_t ticks) {
 std::string composeMml(const GenerationSettings& settings, const LoadedTrack& loaded,
                        const EventGrid& grid) {
   return Composer(settings, loaded, grid).run();
+}
+
+char channelLetter(std::int32_t soundSource, int channel) {
+  const int first = soundSource == kPsg ? 0 : soundSource == kScc ? 3 : 8;
+  return kChannelLetters[first + channel];
 }
 
 std::string mmlPathFor(const std::string& trackPath) {

@@ -18,6 +18,9 @@ void appendNumber(std::string& text, std::int32_t value);
 // "%" and the number: every length in the text is written this way.
 void appendLength(std::string& text, std::int32_t ticks);
 
+// The letter that names channel 0..4 of the sound source in the text.
+char channelLetter(std::int32_t soundSource, int channel);
+
 // The whole MML text for the track's frameCount and stagger.
 std::string composeMml(const GenerationSettings& settings, const LoadedTrack& loaded,
                        const EventGrid& grid);

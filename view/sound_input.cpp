@@ -1,0 +1,72 @@
+#include "view/sound_input.h"
+
+#include <utility>
+
+#include "analyser/wave_reader.h"
+#include "sound/sound_reader.h"
+#include "track/block_list.h"
+#include "track/whole_file.h"
+
+namespace view {
+
+std::string decodeSound(const unsigned char* bytes, std::uint32_t size, MonoSound& sound) {
+  analyser::WaveLayout layout;
+  std::string error = analyser::parseWave(bytes, size, layout);
+  if (!error.empty()) return error;
+  sound.samples.resize(layout.sampleCount);
+  const unsigned char* in = bytes + layout.firstSampleByte;
+  const auto value = [](const unsigned char* at) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8));
+  };
+  if (layout.channelCount == 1) {
+    for (std::int16_t& s : sound.samples) {
+      s = value(in);
+      in += 2;
+    }
+  } else {
+    // The sum halved, rounded towards minus infinity: within 16 bits.
+    for (std::int16_t& s : sound.samples) {
+      s = static_cast<std::int16_t>((value(in) + value(in + 2)) >> 1);
+      in += 4;
+    }
+  }
+  return {};
+}
+
+namespace {
+
+// Any other sound file, as the converting reader brings it to 44,100 Hz.
+std::string readConverted(const std::string& path, MonoSound& sound) {
+  const sound::SoundSamples converted = sound::readSound(path);
+  if (!converted.error.empty()) return converted.error;
+  const std::size_t frames =
+      converted.samples.size() / static_cast<std::size_t>(converted.channels);
+  sound.samples.resize(frames);
+  const std::int16_t* in = converted.samples.data();
+  for (std::int16_t& s : sound.samples) {
+    s = converted.channels == 1 ? in[0] : static_cast<std::int16_t>((in[0] + in[1]) >> 1);
+    in += converted.channels;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string readSound(const std::string& path, MonoSound& sound) {
+  track::BlockList blocks;
+  track::FileBuffer file;
+  std::string error = track::readWholeFile(blocks, path, track::kStandardSlack, file);
+  if (error.empty()) error = decodeSound(file.data, file.length, sound);
+  blocks.allocBlock(0);
+  if (!error.empty()) {
+    // Not a WAV file the analyser takes as it is: read it as --convert would.
+    MonoSound converted;
+    if (readConverted(path, converted).empty()) {
+      sound = std::move(converted);
+      return {};
+    }
+  }
+  return error;
+}
+
+}  // namespace view
