@@ -12,8 +12,8 @@
 namespace studio {
 namespace {
 
-// The tools' picture step, told to write to `target`; it names what fails on
-// standard error, and the studio says which picture in its status bar.
+// The tools' picture step, told to write to `target`. The studio's
+// application paints, so the step needs no painting of its own.
 cli::PlotStep plotStepFor(const char* tool, const std::string& target) {
   cli::PlotStep step(tool, false);
   std::string option = "--plot=" + target;
@@ -57,23 +57,16 @@ std::vector<std::string> exportVgm(const Preview& preview, const std::string& mm
 std::vector<std::string> exportSpectrogram(const analyser::AnalysisControls& controls,
                                            const std::string& trackPath, const std::string& target,
                                            std::string& error) {
-  cli::PlotStep step = plotStepFor("tonalyx-studio", target);
-  if (step.drawSpectrogram(controls, trackPath) != 0) {
-    error = target + ": the picture could not be drawn or written";
-    return {};
-  }
-  return {target};
+  error =
+      plotStepFor("tonalyx-studio", target).drawSpectrogram(controls, controls.pathText, trackPath);
+  return error.empty() ? std::vector<std::string>{target} : std::vector<std::string>{};
 }
 
 std::vector<std::string> exportPianoRoll(const generator::PlayedTrack& played,
                                          const std::string& mmlPath, const std::string& target,
                                          std::string& error) {
-  cli::PlotStep step = plotStepFor("tonalyx-studio", target);
-  if (step.drawPianoRoll(played, mmlPath) != 0) {
-    error = target + ": the picture could not be drawn or written";
-    return {};
-  }
-  return {target};
+  error = plotStepFor("tonalyx-studio", target).drawPianoRoll(played, mmlPath, {}, target);
+  return error.empty() ? std::vector<std::string>{target} : std::vector<std::string>{};
 }
 
 std::string spectrogramPathFor(const std::string& trackPath) {
