@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "analyser/analysis_job.h"
@@ -35,18 +33,14 @@ class SilentHost final : public analyser::JobHost {
 // A three-minute music-like sound, analysed once as the studio does on opening.
 struct AnalysedSound {
   AnalysedSound() {
-    const std::string sound =
-        std::filesystem::path(folder.wavePath()).parent_path().string() + "/three-minutes.wav";
     testing_support::WaveSpec shape;
     shape.samples = testing_support::musicLike(180.0, 12);
     const std::vector<unsigned char> bytes = testing_support::buildWave(shape);
-    std::ofstream(sound, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    folder.stage(sound);
+    const std::string wave(bytes.begin(), bytes.end());
     SilentHost host;
     analyser::Analyser analyser(host);
-    analyser.runAnalysisJob(studio::analysisControls(studio::StudioSettings{}, folder.wavePath()));
+    analyser.runAnalysisJob(studio::analysisControls(studio::StudioSettings{}, "three-minutes.wav"),
+                            {wave, folder.trackPath()});
     ok = host.message == analyser::kFinished;
     if (!ok) std::fprintf(stderr, "studio_bench: the analysis failed: %s\n", host.message.c_str());
   }

@@ -1,7 +1,6 @@
 #include "studio/work_folder.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,15 +20,6 @@ WorkFolder::WorkFolder() {
 WorkFolder::~WorkFolder() {
   std::error_code ignored;
   if (valid()) std::filesystem::remove_all(path_, ignored);
-}
-
-std::string WorkFolder::stage(const std::string& soundPath) {
-  if (!valid()) return "no temporary folder";
-  for (const std::string& stale : {wavePath(), trackPath(), mmlPath()}) ::unlink(stale.c_str());
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(soundPath, error);
-  if (!error) std::filesystem::create_symlink(absolute, wavePath(), error);
-  return error ? soundPath + ": " + error.message() : std::string{};
 }
 
 std::string mmlPathFor(const std::string& soundPath) {

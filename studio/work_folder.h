@@ -1,8 +1,8 @@
 #pragma once
-// The studio's private folder: the opened sound is staged there under a name
-// the analysis accepts, and the analysis and the generator write their track
-// file and MML text beside it. Saving and exporting copy those files out, so
-// what the studio saves is what the tools wrote, byte for byte.
+// The studio's private folder, where the analysis and the generator write the
+// track file and the MML text of the opened sound. Saving and exporting copy
+// those files out, so what the studio saves is what the tools wrote, byte for
+// byte.
 
 #include <string>
 
@@ -16,13 +16,8 @@ class WorkFolder {
   WorkFolder& operator=(const WorkFolder&) = delete;
 
   bool valid() const { return !path_.empty(); }
-  std::string wavePath() const { return path_ + "/sound.wav"; }
   std::string trackPath() const { return path_ + "/sound.dat"; }
   std::string mmlPath() const { return path_ + "/sound.txt"; }
-
-  // Makes wavePath() stand for `soundPath` (a link, not a copy) and drops the
-  // last opening's results. Returns an error text, empty on success.
-  std::string stage(const std::string& soundPath);
 
  private:
   std::string path_;
