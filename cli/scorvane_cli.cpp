@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/preview_step.h"
 #include "generator/conversion.h"
 #include "generator/messages.h"
 
@@ -129,14 +130,23 @@ int usageError(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cli::CommandLine line = cli::parseCommandLine(argc, argv, kOptions);
+  std::vector<cli::OptionSpec> specs = kOptions;
+  for (const cli::OptionSpec& spec : cli::previewOptionSpecs("preview", false)) specs.push_back(spec);
+  const cli::CommandLine line = cli::parseCommandLine(argc, argv, specs);
   if (!line.error.empty()) return usageError(line.error);
   Request request;
-  for (const auto& [name, value] : line.options)
-    if (!apply(name, value, request))
+  cli::PreviewOptions preview;
+  for (const auto& [name, value] : line.options) {
+    std::string problem;
+    if (cli::applyPreviewOption(name, value, "preview", preview, problem)) {
+      if (!problem.empty()) return usageError(problem);
+    } else if (!apply(name, value, request)) {
       return usageError("invalid value '" + value + "' for --" + name);
+    }
+  }
   if (request.help) {
-    std::cout << kUsage << '\n' << kManual;
+    std::cout << kUsage << '\n' << kManual << "\nAfter the conversion, on request:\n"
+              << cli::previewManual("preview");
     return 0;
   }
   if (request.version) {
@@ -150,6 +160,12 @@ int main(int argc, char** argv) {
   ConsoleSink sink(request.quiet);
   generator::Generator generator(sink);
   generator.runConversion(request.controls);
+  if (sink.succeeded() && preview.any()) {
+    const cli::PreviewRun run{generator::readLeadingNumber(request.controls.tempoText),
+                              generator::readLeadingNumber(request.controls.compensationText),
+                              request.quiet};
+    if (cli::runPreview(preview, generator.lastOutputPath(), run, std::cout, std::cerr) != 0) return 1;
+  }
   std::cout.flush();
   return sink.succeeded() && std::cout ? 0 : 1;
 }

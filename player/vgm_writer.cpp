@@ -59,6 +59,14 @@ class RegisterLog {
   explicit RegisterLog(std::string& bytes) : bytes_(bytes) {}
 
   void psg(int reg, int value) { write(psg_[reg], {'\xA0', static_cast<char>(reg)}, value); }
+  void psgAlways(int reg, int value) {
+    psg_[reg].reset();
+    psg(reg, value);
+  }
+  void sccAlways(int port, int reg, int value) {
+    scc_[port][reg].reset();
+    scc(port, reg, value);
+  }
   void fm(int reg, int value) { write(fm_[reg], {'\x51', static_cast<char>(reg)}, value); }
   void fmAlways(int reg, int value) {
     fm_[reg].reset();
@@ -184,9 +192,9 @@ void writeClosing(RegisterLog& log, const ChipsUsed& used) {
   if (used.fm)
     for (int c = 0; c < 5; ++c) log.fm(0x20 + c, log.fmValue(0x20 + c).value_or(0) & ~0x10);
   if (used.psg)
-    for (int c = 0; c < 3; ++c) log.psg(8 + c, 0);
+    for (int c = 0; c < 3; ++c) log.psgAlways(8 + c, 0);
   if (used.scc)
-    for (int c = 0; c < 5; ++c) log.scc(2, c, 0);
+    for (int c = 0; c < 5; ++c) log.sccAlways(2, c, 0);
 }
 
 }  // namespace
