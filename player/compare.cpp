@@ -10,7 +10,7 @@
 namespace player {
 namespace {
 
-constexpr int kWindow = 2048;
+constexpr int kWindow = 4096;
 constexpr int kHop = 735;
 constexpr double kLowest = 55.0;
 constexpr double kHighest = 8000.0;

@@ -1,7 +1,7 @@
 #pragma once
 // How close a preview sounds to the original: one figure for choosing
 // settings. For every 1/60 s frame where the original is not silent (RMS
-// above -60 dB of full scale), both spectra (a 2,048-sample Hann window
+// above -60 dB of full scale), both spectra (a 4,096-sample Hann window
 // centred on the frame) are read in dB at 12 points an octave from 55 Hz to
 // 8 kHz, each clamped 50 dB below its frame's peak, and correlated; the
 // figure is the mean correlation. 1 is identical; a silent preview frame
