@@ -13,6 +13,8 @@ constexpr std::array<std::uint8_t, 8> kInstrument15 = {0x41, 0x41, 0x89, 0x03,
 constexpr double kMultiples[16] = {0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 12, 12, 15, 15};
 constexpr double kSilentDb = 48.0;
 constexpr double kDecayOverAttack = 6.95;
+// A full-level modulator moves the carrier's phase by this much of a cycle.
+constexpr float kModulationCycles = 0.5f;
 
 constexpr int kSineBits = 12;
 constexpr int kAmplitudeStepsPerDb = 8;
@@ -177,7 +179,7 @@ void FmModel::render(int channel, std::span<float> out) {
   Voice& v = voices_[channel];
   constexpr float kDcPole = 1.0f - static_cast<float>(2.0 * std::numbers::pi * 5.0 / kSampleRate);
   const double modulatorDb = 0.75 * patch_.totalLevel;
-  const float feedbackScale = patch_.feedback == 0 ? 0.0f : std::ldexp(1.0f, patch_.feedback - 7);
+  const float feedbackScale = patch_.feedback == 0 ? 0.0f : std::ldexp(kModulationCycles, patch_.feedback - 7);
   for (float& sample : out) {
     float x = 0.0f;
     if (v.carrier.stage != Stage::off) {
@@ -189,8 +191,8 @@ void FmModel::render(int channel, std::span<float> out) {
                                               patch_.modulator.halfSine);
       v.previous2 = v.previous1;
       v.previous1 = m;
-      x = carrierLevel * sineAt(v.carrierPhase + static_cast<std::uint32_t>(
-                                                     static_cast<std::int64_t>(m * 4294967296.0f)),
+      x = carrierLevel * sineAt(v.carrierPhase + static_cast<std::uint32_t>(static_cast<std::int64_t>(
+                                                     m * kModulationCycles * 4294967296.0f)),
                                 patch_.carrier.halfSine);
     }
     v.modulatorPhase += v.modulatorStep;

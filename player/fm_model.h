@@ -19,9 +19,10 @@
 // instrument 15 (41 41 89 03 F1 E5 11 13), the instrument the generator
 // writes; the other fourteen are not modelled apart from it.
 //
-// Our own choices: a full-level modulator shifts the carrier's phase by one
-// cycle; feedback 7 shifts the modulator's own phase by one cycle, each step
-// below halving it. DC (which feedback can make) is removed by a one-pole
+// Our own choices: a full-level modulator shifts the carrier's phase by half
+// a cycle, which keeps instrument 15's fundamental its strongest partial;
+// feedback 7 shifts the modulator's own phase by as much, each step below
+// halving it. DC (which feedback can make) is removed by a one-pole
 // high-pass at 5 Hz per channel.
 //
 // Leaves out: vibrato and AM (the instrument asks for vibrato), key-scale
