@@ -79,8 +79,8 @@ std::uint32_t phaseStep(double frequency) {
   return static_cast<std::uint32_t>(std::llround(frequency / kSampleRate * 4294967296.0));
 }
 
-float sineAt(std::uint32_t phase, bool halfSine) {
-  const float value = sineTable()[phase >> (32 - kSineBits)];
+float sineAt(const float* sine, std::uint32_t phase, bool halfSine) {
+  const float value = sine[phase >> (32 - kSineBits)];
   return halfSine && value < 0 ? 0.0f : value;
 }
 
@@ -112,27 +112,27 @@ FmModel::FmModel() : patch_(decode(kInstrument15)) {
 
 void FmModel::Envelope::keyOn() { stage = attackStep >= kSilentDb ? Stage::decay : Stage::attack; if (stage == Stage::decay) attenuation = 0; }
 
-double FmModel::Envelope::next() {
+double FmModel::Envelope::next(int samples) {
   switch (stage) {
     case Stage::attack:
-      attenuation -= attackStep;
+      attenuation -= attackStep * samples;
       if (attenuation <= 0) {
         attenuation = 0;
         stage = Stage::decay;
       }
       break;
     case Stage::decay:
-      attenuation += decayStep;
+      attenuation += decayStep * samples;
       if (attenuation >= sustainDb) {
         attenuation = sustainDb;
         stage = Stage::sustain;
       }
       break;
     case Stage::sustain:
-      attenuation += sustainStep;
+      attenuation += sustainStep * samples;
       break;
     case Stage::release:
-      attenuation += releaseStep;
+      attenuation += releaseStep * samples;
       break;
     case Stage::off:
       return kSilentDb;
@@ -180,18 +180,23 @@ void FmModel::render(int channel, std::span<float> out) {
   constexpr float kDcPole = 1.0f - static_cast<float>(2.0 * std::numbers::pi * 5.0 / kSampleRate);
   const double modulatorDb = 0.75 * patch_.totalLevel;
   const float feedbackScale = patch_.feedback == 0 ? 0.0f : std::ldexp(kModulationCycles, patch_.feedback - 7);
-  for (float& sample : out) {
+  constexpr int kEnvelopeStep = 7;
+  const float* sine = sineTable().data();
+  float modulatorLevel = 0, carrierLevel = 0;
+  for (std::size_t n = 0; n < out.size(); ++n) {
+    if (n % kEnvelopeStep == 0) {
+      modulatorLevel = amplitudeOf(v.modulator.next(kEnvelopeStep) + modulatorDb);
+      carrierLevel = amplitudeOf(v.carrier.next(kEnvelopeStep) + v.volumeDb);
+    }
     float x = 0.0f;
     if (v.carrier.stage != Stage::off) {
-      const float modulatorLevel = amplitudeOf(v.modulator.next() + modulatorDb);
-      const float carrierLevel = amplitudeOf(v.carrier.next() + v.volumeDb);
       const float feedback = (v.previous1 + v.previous2) * 0.5f * feedbackScale;
-      const float m = modulatorLevel * sineAt(v.modulatorPhase + static_cast<std::uint32_t>(
+      const float m = modulatorLevel * sineAt(sine, v.modulatorPhase + static_cast<std::uint32_t>(
                                                                      static_cast<std::int64_t>(feedback * 4294967296.0f)),
                                               patch_.modulator.halfSine);
       v.previous2 = v.previous1;
       v.previous1 = m;
-      x = carrierLevel * sineAt(v.carrierPhase + static_cast<std::uint32_t>(static_cast<std::int64_t>(
+      x = carrierLevel * sineAt(sine, v.carrierPhase + static_cast<std::uint32_t>(static_cast<std::int64_t>(
                                                      m * kModulationCycles * 4294967296.0f)),
                                 patch_.carrier.halfSine);
     }
@@ -200,7 +205,7 @@ void FmModel::render(int channel, std::span<float> out) {
     // One-pole high-pass: removes the DC that feedback and half sines make.
     v.dcOut = x - v.dcIn + kDcPole * v.dcOut;
     v.dcIn = x;
-    sample = v.dcOut;
+    out[n] = v.dcOut;
   }
 }
 

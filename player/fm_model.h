@@ -12,6 +12,8 @@
 // 6-bit effective rate. Attack times are the datasheet figures of
 // chip-facts.md; a 48 dB decay or release takes 6.95 times the attack time of
 // the same rate (an assumption of ours: chip-facts gives attack times only).
+// Envelopes advance in steps of 7 samples (0.16 ms), far finer than a
+// 0.375 dB step at any rate the instruments use.
 // The channel volume attenuates the carrier 3 dB a step. Phases restart at
 // key-on.
 //
@@ -65,7 +67,7 @@ class FmModel : public ChipModel {
     double attackStep = 0, decayStep = 0, sustainStep = 0, releaseStep = 0, sustainDb = 0;
     void keyOn();
     void keyOff() { if (stage != Stage::off) stage = Stage::release; }
-    double next();
+    double next(int samples);
   };
   struct Voice {
     ChannelState registers;
