@@ -50,9 +50,15 @@ void renderText(benchmark::State& state, const std::string& letters) {
   }
 }
 
-void BM_TenMinutesFm5(benchmark::State& state) { renderText(state, "9abcd"); }
-void BM_TenMinutesScc5(benchmark::State& state) { renderText(state, "45678"); }
-void BM_TenMinutesPsg3(benchmark::State& state) { renderText(state, "123"); }
+void BM_TenMinutesFm5(benchmark::State& state) {
+  renderText(state, "9abcd");
+}
+void BM_TenMinutesScc5(benchmark::State& state) {
+  renderText(state, "45678");
+}
+void BM_TenMinutesPsg3(benchmark::State& state) {
+  renderText(state, "123");
+}
 
 void BM_TenMinutesVgmFm5(benchmark::State& state) {
   const std::string text = tenMinuteText("9abcd");

@@ -14,7 +14,7 @@ namespace cli {
 struct OptionSpec {
   std::string name;  // without the leading "--"
   bool takesValue = false;
-  char alias = 0;  // "-x" form, 0 for none
+  char alias = 0;              // "-x" form, 0 for none
   bool optionalValue = false;  // "--name" or "--name=VALUE", never "--name VALUE"
 };
 

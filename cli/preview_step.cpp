@@ -87,8 +87,7 @@ struct Outputs {
 };
 
 std::string render(const PreviewOptions& options, const std::string& textPath,
-                   const PreviewRun& run, const player::WaveformSet& waveforms,
-                   Outputs& outputs) {
+                   const PreviewRun& run, const player::WaveformSet& waveforms, Outputs& outputs) {
   std::string text;
   if (!readFile(textPath, text)) return textPath + ": cannot read the MML text";
   player::MmlSong song;
@@ -97,15 +96,16 @@ std::string render(const PreviewOptions& options, const std::string& textPath,
   timing.tempo = run.tempo;
   timing.compensation = run.compensation;
   player::Timeline timeline;
-  if (std::string problem = player::buildTimeline(song, timing, textPath, timeline); !problem.empty())
+  if (std::string problem = player::buildTimeline(song, timing, textPath, timeline);
+      !problem.empty())
     return problem;
   player::ChannelSet muted{}, soloed{};
   player::readChannelLetters(options.mute, muted);
   player::readChannelLetters(options.solo, soloed);
   const bool wantSound = options.wav || options.stems || !options.comparePath.empty();
   if (wantSound)
-    outputs.rendering = player::renderTimeline(timeline, waveforms,
-                                               player::audibleChannels(muted, soloed), options.stems);
+    outputs.rendering = player::renderTimeline(
+        timeline, waveforms, player::audibleChannels(muted, soloed), options.stems);
   if (options.vgm) outputs.vgm = player::vgmBytes(timeline, waveforms, baseName(textPath));
   return {};
 }
@@ -137,9 +137,12 @@ std::string writeOutputs(const PreviewOptions& options, const std::string& textP
 }  // namespace
 
 std::vector<OptionSpec> previewOptionSpecs(const std::string& wavOption, bool withWaves) {
-  std::vector<OptionSpec> specs = {{wavOption, false, 0, true}, {"vgm", false, 0, true},
-                                   {"stems", false},            {"mute", true},
-                                   {"solo", true},              {"compare", true}};
+  std::vector<OptionSpec> specs = {{wavOption, false, 0, true},
+                                   {"vgm", false, 0, true},
+                                   {"stems", false},
+                                   {"mute", true},
+                                   {"solo", true},
+                                   {"compare", true}};
   if (withWaves) specs.push_back({"waves", true});
   return specs;
 }
@@ -186,8 +189,12 @@ std::string previewManual(const std::string& wavOption) {
          "                        scores about 0.1\n";
 }
 
-std::string defaultWavPath(const std::string& textPath) { return stem(textPath) + ".preview.wav"; }
-std::string defaultVgmPath(const std::string& textPath) { return stem(textPath) + ".vgm"; }
+std::string defaultWavPath(const std::string& textPath) {
+  return stem(textPath) + ".preview.wav";
+}
+std::string defaultVgmPath(const std::string& textPath) {
+  return stem(textPath) + ".vgm";
+}
 std::string stemPath(const std::string& textPath, char letter) {
   return stem(textPath) + ".preview.ch" + letter + ".wav";
 }
@@ -197,7 +204,8 @@ std::string readComparisonSound(const std::string& path, std::vector<std::int16_
   if (!readFile(path, bytes)) return path + ": cannot read the sound file";
   const auto* buffer = reinterpret_cast<const unsigned char*>(bytes.data());
   analyser::WaveLayout layout;
-  if (std::string problem = analyser::parseWave(buffer, static_cast<std::uint32_t>(bytes.size()), layout);
+  if (std::string problem =
+          analyser::parseWave(buffer, static_cast<std::uint32_t>(bytes.size()), layout);
       !problem.empty())
     return path + ": " + problem;
   samples.resize(layout.sampleCount);
@@ -206,8 +214,9 @@ std::string readComparisonSound(const std::string& path, std::vector<std::int16_
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
   };
   for (std::uint32_t i = 0; i < layout.sampleCount; ++i, at += 2 * layout.channelCount)
-    samples[i] = layout.channelCount == 1 ? value(at)
-                                          : static_cast<std::int16_t>((value(at) + value(at + 2)) / 2);
+    samples[i] = layout.channelCount == 1
+                     ? value(at)
+                     : static_cast<std::int16_t>((value(at) + value(at + 2)) / 2);
   return {};
 }
 
@@ -223,7 +232,8 @@ int runPreview(const PreviewOptions& requested, const std::string& textPath, con
     }
   std::vector<std::int16_t> original;
   if (!options.comparePath.empty())
-    if (std::string problem = readComparisonSound(options.comparePath, original); !problem.empty()) {
+    if (std::string problem = readComparisonSound(options.comparePath, original);
+        !problem.empty()) {
       err << problem << '\n';
       return 1;
     }

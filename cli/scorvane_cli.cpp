@@ -131,7 +131,8 @@ int usageError(const std::string& problem) {
 
 int main(int argc, char** argv) {
   std::vector<cli::OptionSpec> specs = kOptions;
-  for (const cli::OptionSpec& spec : cli::previewOptionSpecs("preview", false)) specs.push_back(spec);
+  for (const cli::OptionSpec& spec : cli::previewOptionSpecs("preview", false))
+    specs.push_back(spec);
   const cli::CommandLine line = cli::parseCommandLine(argc, argv, specs);
   if (!line.error.empty()) return usageError(line.error);
   Request request;
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
     }
   }
   if (request.help) {
-    std::cout << kUsage << '\n' << kManual << "\nAfter the conversion, on request:\n"
+    std::cout << kUsage << '\n'
+              << kManual << "\nAfter the conversion, on request:\n"
               << cli::previewManual("preview");
     return 0;
   }
@@ -164,7 +166,8 @@ int main(int argc, char** argv) {
     const cli::PreviewRun run{generator::readLeadingNumber(request.controls.tempoText),
                               generator::readLeadingNumber(request.controls.compensationText),
                               request.quiet};
-    if (cli::runPreview(preview, generator.lastOutputPath(), run, std::cout, std::cerr) != 0) return 1;
+    if (cli::runPreview(preview, generator.lastOutputPath(), run, std::cout, std::cerr) != 0)
+      return 1;
   }
   std::cout.flush();
   return sink.succeeded() && std::cout ? 0 : 1;

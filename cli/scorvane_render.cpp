@@ -62,9 +62,10 @@ bool readSetting(const std::string& text, int low, int high, int& into) {
 
 int main(int argc, char** argv) {
   std::vector<cli::OptionSpec> specs = cli::previewOptionSpecs("wav", true);
-  for (cli::OptionSpec spec : {cli::OptionSpec{"tempo", true}, cli::OptionSpec{"compensation", true},
-                               cli::OptionSpec{"quiet", false, 'q'}, cli::OptionSpec{"help", false, 'h'},
-                               cli::OptionSpec{"version", false}})
+  for (cli::OptionSpec spec :
+       {cli::OptionSpec{"tempo", true}, cli::OptionSpec{"compensation", true},
+        cli::OptionSpec{"quiet", false, 'q'}, cli::OptionSpec{"help", false, 'h'},
+        cli::OptionSpec{"version", false}})
     specs.push_back(spec);
   const cli::CommandLine line = cli::parseCommandLine(argc, argv, specs);
   if (!line.error.empty()) return usageError(line.error);

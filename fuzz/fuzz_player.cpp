@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   player::Timeline timeline;
   if (!player::buildTimeline(song, timing, "fuzz.txt", timeline).empty()) return 0;
   player::ChannelSet muted{};
-  for (int slot = 0; slot < player::kChannelSlots; ++slot) muted[slot] = (data[2] >> (slot % 8)) & (slot < 8);
+  for (int slot = 0; slot < player::kChannelSlots; ++slot)
+    muted[slot] = (data[2] >> (slot % 8)) & (slot < 8);
   player::WaveformSet waves(data[2] % 3);
   for (std::size_t w = 0; w < waves.size(); ++w)
     for (int j = 0; j < 32; ++j) waves[w][j] = static_cast<std::int8_t>(data[(j + w) % size] ^ j);

@@ -48,7 +48,8 @@ class FrameSpectrum {
       in_[n] = value * window_[n];
     }
     fftw_execute(plan_);
-    for (int k = 0; k <= kWindow / 2; ++k) power_[k] = out_[k][0] * out_[k][0] + out_[k][1] * out_[k][1];
+    for (int k = 0; k <= kWindow / 2; ++k)
+      power_[k] = out_[k][0] * out_[k][0] + out_[k][1] * out_[k][1];
     std::vector<double> db;
     for (double bin : bins_) {
       const int k = static_cast<int>(bin);

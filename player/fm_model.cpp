@@ -110,7 +110,10 @@ FmModel::FmModel() : patch_(decode(kInstrument15)) {
   amplitudeTable();
 }
 
-void FmModel::Envelope::keyOn() { stage = attackStep >= kSilentDb ? Stage::decay : Stage::attack; if (stage == Stage::decay) attenuation = 0; }
+void FmModel::Envelope::keyOn() {
+  stage = attackStep >= kSilentDb ? Stage::decay : Stage::attack;
+  if (stage == Stage::decay) attenuation = 0;
+}
 
 double FmModel::Envelope::next(int samples) {
   switch (stage) {
@@ -147,7 +150,7 @@ double FmModel::Envelope::next(int samples) {
 void FmModel::setRates(Voice& voice) const {
   const ChannelState& r = voice.registers;
   const std::pair<Envelope*, const OperatorPatch*> ops[2] = {{&voice.modulator, &patch_.modulator},
-                                                            {&voice.carrier, &patch_.carrier}};
+                                                             {&voice.carrier, &patch_.carrier}};
   for (const auto& [envelope, op] : ops) {
     envelope->attackStep = riseStep(op->attack, op->keyScaleRate, r);
     envelope->decayStep = fallStep(op->decay, op->keyScaleRate, r);
@@ -179,7 +182,8 @@ void FmModel::render(int channel, std::span<float> out) {
   Voice& v = voices_[channel];
   constexpr float kDcPole = 1.0f - static_cast<float>(2.0 * std::numbers::pi * 5.0 / kSampleRate);
   const double modulatorDb = 0.75 * patch_.totalLevel;
-  const float feedbackScale = patch_.feedback == 0 ? 0.0f : std::ldexp(kModulationCycles, patch_.feedback - 7);
+  const float feedbackScale =
+      patch_.feedback == 0 ? 0.0f : std::ldexp(kModulationCycles, patch_.feedback - 7);
   constexpr int kEnvelopeStep = 7;
   const float* sine = sineTable().data();
   float modulatorLevel = 0, carrierLevel = 0;
@@ -191,14 +195,19 @@ void FmModel::render(int channel, std::span<float> out) {
     float x = 0.0f;
     if (v.carrier.stage != Stage::off) {
       const float feedback = (v.previous1 + v.previous2) * 0.5f * feedbackScale;
-      const float m = modulatorLevel * sineAt(sine, v.modulatorPhase + static_cast<std::uint32_t>(
-                                                                     static_cast<std::int64_t>(feedback * 4294967296.0f)),
-                                              patch_.modulator.halfSine);
+      const float m =
+          modulatorLevel *
+          sineAt(sine,
+                 v.modulatorPhase + static_cast<std::uint32_t>(
+                                        static_cast<std::int64_t>(feedback * 4294967296.0f)),
+                 patch_.modulator.halfSine);
       v.previous2 = v.previous1;
       v.previous1 = m;
-      x = carrierLevel * sineAt(sine, v.carrierPhase + static_cast<std::uint32_t>(static_cast<std::int64_t>(
-                                                     m * kModulationCycles * 4294967296.0f)),
-                                patch_.carrier.halfSine);
+      x = carrierLevel *
+          sineAt(sine,
+                 v.carrierPhase + static_cast<std::uint32_t>(static_cast<std::int64_t>(
+                                      m * kModulationCycles * 4294967296.0f)),
+                 patch_.carrier.halfSine);
     }
     v.modulatorPhase += v.modulatorStep;
     v.carrierPhase += v.carrierStep;

@@ -66,7 +66,9 @@ class FmModel : public ChipModel {
     double attenuation = 48.0;  // dB
     double attackStep = 0, decayStep = 0, sustainStep = 0, releaseStep = 0, sustainDb = 0;
     void keyOn();
-    void keyOff() { if (stage != Stage::off) stage = Stage::release; }
+    void keyOff() {
+      if (stage != Stage::off) stage = Stage::release;
+    }
     double next(int samples);
   };
   struct Voice {

@@ -52,7 +52,8 @@ Rendering renderTimeline(const Timeline& timeline, const WaveformSet& waveforms,
   Rendering rendering;
   rendering.mix.resize(total);
   if (withStems)
-    for (int i : heard) rendering.stems.push_back({timeline.channels[i].slot, std::vector<std::int16_t>(total)});
+    for (int i : heard)
+      rendering.stems.push_back({timeline.channels[i].slot, std::vector<std::int16_t>(total)});
   const float gain = static_cast<float>(channelGain(timeline));
   std::array<float, kSamplesPerSixtieth> channelBuffer;
   std::array<float, kSamplesPerSixtieth> mixBuffer;

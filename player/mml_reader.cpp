@@ -13,9 +13,13 @@ int channelSlot(char letter) {
   return -1;
 }
 
-Chip chipOfSlot(int slot) { return slot < 3 ? Chip::psg : slot < 8 ? Chip::scc : Chip::fm; }
+Chip chipOfSlot(int slot) {
+  return slot < 3 ? Chip::psg : slot < 8 ? Chip::scc : Chip::fm;
+}
 
-int chipChannelOfSlot(int slot) { return slot < 3 ? slot : slot < 8 ? slot - 3 : slot - 8; }
+int chipChannelOfSlot(int slot) {
+  return slot < 3 ? slot : slot < 8 ? slot - 3 : slot - 8;
+}
 
 namespace {
 
@@ -46,7 +50,8 @@ class LineReader {
       skipBlanks();
       if (at_ >= line_.size()) return {};
       const std::size_t start = at_;
-      const char command = static_cast<char>(std::toupper(static_cast<unsigned char>(line_[at_++])));
+      const char command =
+          static_cast<char>(std::toupper(static_cast<unsigned char>(line_[at_++])));
       std::string problem;
       switch (command) {
         case '@':
@@ -71,7 +76,13 @@ class LineReader {
         case 'R':
           problem = readNote(-1, context, stream);
           break;
-        case 'C': case 'D': case 'E': case 'F': case 'G': case 'A': case 'B':
+        case 'C':
+        case 'D':
+        case 'E':
+        case 'F':
+        case 'G':
+        case 'A':
+        case 'B':
           problem = readPitch(command, start, context, stream);
           break;
         default:
@@ -118,11 +129,13 @@ class LineReader {
       ++at_;
       const std::size_t numberStart = at_;
       bool negative = false;
-      if (at_ < line_.size() && (line_[at_] == '+' || line_[at_] == '-')) negative = line_[at_++] == '-';
+      if (at_ < line_.size() && (line_[at_] == '+' || line_[at_] == '-'))
+        negative = line_[at_++] == '-';
       if (!digitHere()) return fail(at_, "number expected after '@\\'");
       const std::int64_t value = negative ? -readDigits() : readDigits();
       if (value < -32768 || value > 32767)
-        return fail(numberStart, "detune " + std::to_string(value) + " is out of range -32768..32767");
+        return fail(numberStart,
+                    "detune " + std::to_string(value) + " is out of range -32768..32767");
       context.detuned = true;
       context.detune = static_cast<int>(value);
       return {};
@@ -153,7 +166,8 @@ class LineReader {
       return {};
     }
     if (!digitHere()) {
-      if (at_ < line_.size() && line_[at_] == '.') return fail(at_, "a dot may follow a note value only");
+      if (at_ < line_.size() && line_[at_] == '.')
+        return fail(at_, "a dot may follow a note value only");
       return {};
     }
     const std::size_t start = at_;

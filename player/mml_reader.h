@@ -28,9 +28,9 @@ struct MmlEvent {
   std::int32_t ticks = 0;
   std::int16_t note = -1;  // 0..119; -1 for a rest
   std::uint8_t volume = 15;
-  std::uint8_t gate = 0;      // Q value, 0..8
-  std::uint8_t program = 0;   // FM instrument or SCC waveform in force
-  bool detuned = false;       // an @\ command is in force
+  std::uint8_t gate = 0;     // Q value, 0..8
+  std::uint8_t program = 0;  // FM instrument or SCC waveform in force
+  bool detuned = false;      // an @\ command is in force
   std::int32_t detune = 0;
 };
 

@@ -40,7 +40,8 @@ const float* PeriodicTables::table(std::uint64_t key, double frequency,
   for (int k = 1; k <= harmonics; ++k) {
     std::complex<double> sum = 0.0;
     for (int j = 0; j < stepCount; ++j)
-      sum += steps[j] * std::exp(-2i * std::numbers::pi * double(k) * double(j) / double(stepCount));
+      sum +=
+          steps[j] * std::exp(-2i * std::numbers::pi * double(k) * double(j) / double(stepCount));
     const std::complex<double> hold =
         (1.0 - std::exp(-2i * std::numbers::pi * double(k) / double(stepCount))) /
         (2i * std::numbers::pi * double(k));
@@ -55,8 +56,7 @@ const float* PeriodicTables::table(std::uint64_t key, double frequency,
   return tables_.emplace(key, std::move(cycle)).first->second.data();
 }
 
-void TableOscillator::play(const float* table, double frequency, float gain,
-                           std::span<float> out) {
+void TableOscillator::play(const float* table, double frequency, float gain, std::span<float> out) {
   const double increment = frequency / kRate;
   double at = phase;
   for (float& sample : out) {

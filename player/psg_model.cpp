@@ -4,9 +4,9 @@
 
 namespace player {
 
-const std::array<double, 16> PsgModel::kLevels = {
-    0.0,    0.0115, 0.0162, 0.0240, 0.0346, 0.0504, 0.0719, 0.1123,
-    0.1337, 0.2147, 0.3030, 0.3836, 0.5083, 0.6519, 0.8141, 1.0};
+const std::array<double, 16> PsgModel::kLevels = {0.0,    0.0115, 0.0162, 0.0240, 0.0346, 0.0504,
+                                                  0.0719, 0.1123, 0.1337, 0.2147, 0.3030, 0.3836,
+                                                  0.5083, 0.6519, 0.8141, 1.0};
 
 namespace {
 // High for the half cycle centred on phase 0, so a first note starts mid-level.

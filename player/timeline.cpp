@@ -9,10 +9,14 @@ namespace {
 constexpr double kPsgSccClockOver16 = 111'860.78125;
 constexpr double kFmClock = 3'579'545.0;
 
-double noteFrequency(double note) { return 440.0 * std::exp2((note - 57.0) / 12.0); }
+double noteFrequency(double note) {
+  return 440.0 * std::exp2((note - 57.0) / 12.0);
+}
 
 // Nearest integer, halves away from zero.
-std::int64_t roundAway(double x) { return static_cast<std::int64_t>(std::round(x)); }
+std::int64_t roundAway(double x) {
+  return static_cast<std::int64_t>(std::round(x));
+}
 
 std::uint16_t clampPeriod(std::int64_t value, std::int64_t low) {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, low, 4095));
@@ -39,8 +43,9 @@ void layStream(const MmlStream& stream, std::int64_t wholeNote, int compensation
       held.period = pitch.period;
       held.block = pitch.block;
       const std::int64_t length = to - from;
-      const std::int64_t sounding =
-          event.gate == 0 || event.gate == 8 ? length : std::max<std::int64_t>(1, length * event.gate / 8);
+      const std::int64_t sounding = event.gate == 0 || event.gate == 8
+                                        ? length
+                                        : std::max<std::int64_t>(1, length * event.gate / 8);
       soundingTo = from + sounding;
     }
     for (std::int64_t s = from; s < to; ++s) {
@@ -67,7 +72,8 @@ void layStream(const MmlStream& stream, std::int64_t wholeNote, int compensation
 
 std::uint8_t Timeline::initialProgram(int index) const {
   const auto& states = channels[index].states;
-  return states.empty() ? (chipOfSlot(channels[index].slot) == Chip::fm ? 15 : 0) : states[0].program;
+  return states.empty() ? (chipOfSlot(channels[index].slot) == Chip::fm ? 15 : 0)
+                        : states[0].program;
 }
 
 std::int64_t sixtiethOfTick(std::int64_t tick, std::int64_t wholeNote, int compensation) {
@@ -78,7 +84,8 @@ std::int64_t sixtiethOfTick(std::int64_t tick, std::int64_t wholeNote, int compe
 Pitch pitchOf(Chip chip, int note, bool detuned, int detune) {
   Pitch pitch;
   if (chip == Chip::psg) {
-    pitch.period = clampPeriod(roundAway(kPsgSccClockOver16 / noteFrequency(note) + detune / 8.0), 1);
+    pitch.period =
+        clampPeriod(roundAway(kPsgSccClockOver16 / noteFrequency(note) + detune / 8.0), 1);
   } else if (chip == Chip::scc) {
     const double exact = kPsgSccClockOver16 / noteFrequency(note);
     pitch.period = clampPeriod(detuned ? roundAway(exact + detune / 8.0) : roundAway(exact) - 1, 9);

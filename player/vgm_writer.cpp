@@ -29,12 +29,21 @@ void appendUtf16(std::string& bytes, const std::string& text) {
   };
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-    std::uint32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+    const int extra = lead < 0x80             ? 0
+                      : (lead & 0xE0) == 0xC0 ? 1
+                      : (lead & 0xF0) == 0xE0 ? 2
+                      : (lead & 0xF8) == 0xF0 ? 3
+                                              : -1;
+    std::uint32_t code = extra == 0   ? lead
+                         : extra == 1 ? lead & 0x1F
+                         : extra == 2 ? lead & 0x0F
+                                      : lead & 0x07;
     bool valid = extra >= 0;
     for (int k = 1; valid && k <= extra; ++k) {
-      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) valid = false;
-      else code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+        valid = false;
+      else
+        code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }
     if (!valid || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
       unit(0xFFFD);
@@ -152,7 +161,8 @@ void writeInitial(RegisterLog& log, const Timeline& timeline, const ChipsUsed& u
     for (int c = 0; c < 5; ++c) {
       int program = 15;
       for (std::size_t i = 0; i < timeline.channels.size(); ++i)
-        if (timeline.channels[i].slot == 8 + c) program = timeline.initialProgram(static_cast<int>(i));
+        if (timeline.channels[i].slot == 8 + c)
+          program = timeline.initialProgram(static_cast<int>(i));
       log.fm(0x30 + c, program << 4 | 15);
     }
   }
@@ -216,7 +226,8 @@ std::string vgmBytes(const Timeline& timeline, const WaveformSet& waveforms,
   RegisterLog log(bytes);
   writeInitial(log, timeline, used, waveforms);
   for (std::size_t s = 0; s < static_cast<std::size_t>(timeline.sixtieths); ++s) {
-    for (const ChannelTimeline& channel : timeline.channels) writeSixtieth(log, channel, used, waveforms, s);
+    for (const ChannelTimeline& channel : timeline.channels)
+      writeSixtieth(log, channel, used, waveforms, s);
     log.wait();
   }
   writeClosing(log, used);

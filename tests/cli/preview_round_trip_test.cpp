@@ -50,7 +50,7 @@ TEST(PreviewRoundTrip, KeepsVoice0WithinASemitoneForEverySource) {
       ASSERT_EQ(again.exitStatus, 0) << again.err;
       const double heard = voice0Median(again.out);
       EXPECT_LT(std::abs(12 * std::log2(heard / tone)), 1.0) << source << ' ' << tone << '\n'
-                                                              << again.out;
+                                                             << again.out;
     }
   }
 }

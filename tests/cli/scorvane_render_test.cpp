@@ -86,17 +86,21 @@ TEST(ScorvaneRender, GivesTheSameBytesAsScorvaneCliPreview) {
   }
   testing_support::writeBytes(dir.file("song.dat"), track);
   for (const char* source : {"psg", "scc", "fm"}) {
-    const ToolResult cli =
-        runTool(SCORVANE_CLI, dir, {"--source", source, "--tempo", "150/151000", "--compensation", "5",
-                                    "--preview", "--vgm", "--stems", "song.dat"});
+    const ToolResult cli = runTool(SCORVANE_CLI, dir,
+                                   {"--source", source, "--tempo", "150/151000", "--compensation",
+                                    "5", "--preview", "--vgm", "--stems", "song.dat"});
     ASSERT_EQ(cli.exitStatus, 0) << cli.err;
     EXPECT_EQ(cli.out.rfind("終了しました\nwrote song.preview.wav\n", 0), 0u) << cli.out;
-    const ToolResult own = render(dir, {"--tempo", "150", "--compensation", "5", "--wav=r.wav",
-                                        "--vgm=r.vgm", "song.txt"});
+    const ToolResult own = render(
+        dir, {"--tempo", "150", "--compensation", "5", "--wav=r.wav", "--vgm=r.vgm", "song.txt"});
     ASSERT_EQ(own.exitStatus, 0) << own.err;
     EXPECT_EQ(readBytes(dir.file("r.wav")), readBytes(dir.file("song.preview.wav"))) << source;
     EXPECT_EQ(readBytes(dir.file("r.vgm")), readBytes(dir.file("song.vgm"))) << source;
-    EXPECT_TRUE(exists(dir, std::string("song.preview.ch") + (source[0] == 'f' ? "9" : source[0] == 's' ? "4" : "1") + ".wav"));
+    EXPECT_TRUE(exists(dir, std::string("song.preview.ch") +
+                                (source[0] == 'f'   ? "9"
+                                 : source[0] == 's' ? "4"
+                                                    : "1") +
+                                ".wav"));
   }
 }
 
@@ -111,7 +115,8 @@ TEST(ScorvaneRender, AnUnreadableTextGetsOneLineAndWritesNothing) {
   } cases[] = {
       {{"--vgm", "bad.txt"}, "bad.txt:2:5: unknown command '?'\n"},
       {{"missing.txt"}, "missing.txt: cannot read the MML text\n"},
-      {{"--waves", "waves.txt", "song.txt"}, "waves.txt:1: a waveform is 32 values from -128 to 127\n"},
+      {{"--waves", "waves.txt", "song.txt"},
+       "waves.txt:1: a waveform is 32 values from -128 to 127\n"},
       {{"--compare", "song.txt", "song.txt"}, nullptr},
       {{"--tempo", "74", "song.txt"}, "scorvane-render: tempo '74' is out of range 75..320\n"},
       {{"--compensation", "192", "song.txt"},
@@ -137,9 +142,12 @@ TEST(ScorvaneRender, AnUnreadableTextGetsOneLineAndWritesNothing) {
 TEST(ScorvaneRender, MalformedCommandLinesExitWith2) {
   TempDir dir;
   writeText(dir, "song.txt", kPsgExample);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"--mute", "x", "song.txt"}, {"--solo=", "song.txt"},
-        {"--stems=yes", "song.txt"}, {"--wav=a.wav", "song.txt", "song.txt"}, {"--bogus", "song.txt"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"--mute", "x", "song.txt"},
+                                               {"--solo=", "song.txt"},
+                                               {"--stems=yes", "song.txt"},
+                                               {"--wav=a.wav", "song.txt", "song.txt"},
+                                               {"--bogus", "song.txt"}}) {
     const ToolResult result = render(dir, args);
     EXPECT_EQ(result.exitStatus, 2) << (args.empty() ? "" : args.front());
     EXPECT_NE(result.err.find("Usage: scorvane-render"), std::string::npos);

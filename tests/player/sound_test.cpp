@@ -28,7 +28,8 @@ double magnitudeAt(const std::vector<std::int16_t>& x, std::size_t first, std::s
                    double frequency) {
   std::complex<double> sum = 0;
   for (std::size_t n = 0; n < count; ++n) {
-    const double w = 0.42 - 0.5 * std::cos(2 * kPi * n / count) + 0.08 * std::cos(4 * kPi * n / count);
+    const double w =
+        0.42 - 0.5 * std::cos(2 * kPi * n / count) + 0.08 * std::cos(4 * kPi * n / count);
     sum += w * x[first + n] * std::polar(1.0, -2 * kPi * frequency * double(n) / kSampleRate);
   }
   return std::abs(sum);
@@ -58,7 +59,8 @@ const std::vector<std::int16_t>& stemOf(const Rendering& r, int slot) {
 TEST(Sound, NotesBeginAndEndOnTheExactSample) {
   // R%38 ends at sixtieth 24, A%38 at 48, on every chip; FM keeps ringing in
   // its release, so only its start is exact.
-  const Rendering r = renderText("1 R%38 V15 A%38 R%20\n4 R%38 V15 A%38 R%20\n9 R%38 V15 A%38 R%20");
+  const Rendering r =
+      renderText("1 R%38 V15 A%38 R%20\n4 R%38 V15 A%38 R%20\n9 R%38 V15 A%38 R%20");
   ASSERT_EQ(r.mix.size(), static_cast<std::size_t>(735 * sixtiethOfTick(96, 120, 0)));
   for (int slot : {0, 3, 8}) {
     const auto& stem = stemOf(r, slot);
@@ -107,11 +109,12 @@ double worstAliasDb(const std::vector<std::int16_t>& x, double fundamental) {
   std::vector<std::complex<double>> out(kSize / 2 + 1);
   for (int n = 0; n < kSize; ++n) {
     const double w = 0.35875 - 0.48829 * std::cos(2 * kPi * n / kSize) +
-                     0.14128 * std::cos(4 * kPi * n / kSize) - 0.01168 * std::cos(6 * kPi * n / kSize);
+                     0.14128 * std::cos(4 * kPi * n / kSize) -
+                     0.01168 * std::cos(6 * kPi * n / kSize);
     in[n] = w * x[8820 + n];
   }
-  fftw_plan plan = fftw_plan_dft_r2c_1d(kSize, in.data(), reinterpret_cast<fftw_complex*>(out.data()),
-                                        FFTW_ESTIMATE);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(kSize, in.data(),
+                                        reinterpret_cast<fftw_complex*>(out.data()), FFTW_ESTIMATE);
   fftw_execute(plan);
   fftw_destroy_plan(plan);
   const double binHz = double(kSampleRate) / kSize;
@@ -146,7 +149,8 @@ TEST(Sound, StemsAddUpToTheMixAndNothingClips) {
   WaveformSet square(1);
   for (int j = 0; j < 32; ++j) square[0][j] = j < 16 ? 127 : -128;
   std::string text;
-  for (char letter : std::string(kChannelLetters)) text += std::string(1, letter) + " V15 O2C%96 O5G%48 O1C%48\n";
+  for (char letter : std::string(kChannelLetters))
+    text += std::string(1, letter) + " V15 O2C%96 O5G%48 O1C%48\n";
   const Rendering r = renderText(text, true, square);
   ASSERT_EQ(r.stems.size(), 13u);
   int peak = 0;

@@ -15,9 +15,9 @@ using testing_support::timelineOf;
 TEST(Timeline, TicksRoundToTheNearestSixtiethAfterTheCompensation) {
   // Tempo 120: w = 120 sixtieths a whole note, so a tick is 0.625 of one.
   EXPECT_EQ(sixtiethOfTick(0, 120, 0), 0);
-  EXPECT_EQ(sixtiethOfTick(38, 120, 0), 24);   // 23.75
-  EXPECT_EQ(sixtiethOfTick(4, 120, 0), 3);     // 2.5 rounds up
-  EXPECT_EQ(sixtiethOfTick(2, 120, 0), 1);     // 1.25
+  EXPECT_EQ(sixtiethOfTick(38, 120, 0), 24);  // 23.75
+  EXPECT_EQ(sixtiethOfTick(4, 120, 0), 3);    // 2.5 rounds up
+  EXPECT_EQ(sixtiethOfTick(2, 120, 0), 1);    // 1.25
   EXPECT_EQ(sixtiethOfTick(384003, 14400 / 320, 0), 90001);
   // Compensation shifts before rounding: round(3.125) - round(0.625).
   EXPECT_EQ(sixtiethOfTick(4, 120, 1), 2);

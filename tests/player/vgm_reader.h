@@ -19,8 +19,8 @@ struct VgmRegisters {
 
 struct VgmLog {
   std::uint32_t version = 0, fmClock = 0, psgClock = 0, sccClock = 0, totalSamples = 0;
-  std::string trackName;  // the GD3 tag's first string, read as ASCII
-  VgmRegisters initial;   // after the writes before the first wait
+  std::string trackName;                // the GD3 tag's first string, read as ASCII
+  VgmRegisters initial;                 // after the writes before the first wait
   std::vector<VgmRegisters> sixtieths;  // the registers during each sixtieth
   // The FM writes of each sixtieth, in order (register, value).
   std::vector<std::vector<std::pair<int, int>>> fmWrites;
@@ -30,7 +30,8 @@ struct VgmLog {
 inline std::uint32_t load32(const std::string& b, std::size_t at) {
   if (at + 4 > b.size()) throw std::runtime_error("short VGM");
   return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
-         std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+         std::uint32_t(std::uint8_t(b[at + 2])) << 16 |
+         std::uint32_t(std::uint8_t(b[at + 3])) << 24;
 }
 
 inline VgmLog readVgm(const std::string& b) {
@@ -93,7 +94,8 @@ inline VgmLog readVgm(const std::string& b) {
   log.closing = now;
   const std::size_t gd3 = 0x14 + load32(b, 0x14);
   if (b.substr(gd3, 4) != "Gd3 " || load32(b, gd3 + 4) != 0x100) throw std::runtime_error("no GD3");
-  for (std::size_t i = gd3 + 12; i + 1 < b.size() && (b[i] || b[i + 1]); i += 2) log.trackName += b[i];
+  for (std::size_t i = gd3 + 12; i + 1 < b.size() && (b[i] || b[i + 1]); i += 2)
+    log.trackName += b[i];
   return log;
 }
 

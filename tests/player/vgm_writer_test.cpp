@@ -83,7 +83,7 @@ TEST(VgmWriter, TheFmDetuneExampleKeysEachNoteAgain) {
     const auto& r = log.sixtieths[s].fm;
     EXPECT_EQ(r[0x10], 299 & 0xFF);
     EXPECT_EQ(r[0x20], 0x10 | 5 << 1 | 1) << s;  // key on, block 5, F-number bit 8
-    EXPECT_EQ(r[0x30], 0xF5);                     // instrument 15, volume 15 - 10
+    EXPECT_EQ(r[0x30], 0xF5);                    // instrument 15, volume 15 - 10
   }
   // The second note has the same registers, so only the key-off/key-on pair shows it.
   const std::vector<std::pair<int, int>> rekey = {{0x20, 5 << 1 | 1}, {0x20, 0x10 | 5 << 1 | 1}};
