@@ -16,18 +16,21 @@
 namespace cli {
 namespace {
 
-// Texts and sounds larger than this are not read: far beyond an hour of MML.
-constexpr std::streamoff kMaxInputBytes = 256 << 20;
+// Texts and sounds larger than this are not read: the generator's largest
+// text is about 21 MB, and ten minutes of stereo WAV 106 MB.
+constexpr std::streamoff kMaxInputBytes = 128 << 20;
 
-bool readFile(const std::string& path, std::string& bytes) {
+// The file's bytes; the problem, empty on success.
+std::string readFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return "cannot read the file";
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxInputBytes) return false;
+  if (size < 0) return "cannot read the file";
+  if (size > kMaxInputBytes) return "the file is larger than 128 MB";
   in.seekg(0);
   bytes.resize(static_cast<std::size_t>(size));
-  return static_cast<bool>(in.read(bytes.data(), size));
+  return in.read(bytes.data(), size) ? "" : "cannot read the file";
 }
 
 // The path up to its extension: "dir/song.txt" gives "dir/song".
@@ -46,7 +49,7 @@ std::string baseName(const std::string& path) {
 
 std::string readWaveforms(const std::string& path, player::WaveformSet& waveforms) {
   std::string text;
-  if (!readFile(path, text)) return path + ": cannot read the waveform file";
+  if (std::string problem = readFile(path, text); !problem.empty()) return path + ": " + problem;
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -89,7 +92,8 @@ struct Outputs {
 std::string render(const PreviewOptions& options, const std::string& textPath,
                    const PreviewRun& run, const player::WaveformSet& waveforms, Outputs& outputs) {
   std::string text;
-  if (!readFile(textPath, text)) return textPath + ": cannot read the MML text";
+  if (std::string problem = readFile(textPath, text); !problem.empty())
+    return textPath + ": " + problem;
   player::MmlSong song;
   if (std::string problem = player::readMml(text, textPath, song); !problem.empty()) return problem;
   player::TimingSettings timing;
@@ -201,7 +205,7 @@ std::string stemPath(const std::string& textPath, char letter) {
 
 std::string readComparisonSound(const std::string& path, std::vector<std::int16_t>& samples) {
   std::string bytes;
-  if (!readFile(path, bytes)) return path + ": cannot read the sound file";
+  if (std::string problem = readFile(path, bytes); !problem.empty()) return path + ": " + problem;
   const auto* buffer = reinterpret_cast<const unsigned char*>(bytes.data());
   analyser::WaveLayout layout;
   if (std::string problem =

@@ -114,7 +114,7 @@ TEST(ScorvaneRender, AnUnreadableTextGetsOneLineAndWritesNothing) {
     const char* message;
   } cases[] = {
       {{"--vgm", "bad.txt"}, "bad.txt:2:5: unknown command '?'\n"},
-      {{"missing.txt"}, "missing.txt: cannot read the MML text\n"},
+      {{"missing.txt"}, "missing.txt: cannot read the file\n"},
       {{"--waves", "waves.txt", "song.txt"},
        "waves.txt:1: a waveform is 32 values from -128 to 127\n"},
       {{"--compare", "song.txt", "song.txt"}, nullptr},
