@@ -190,7 +190,7 @@ std::string previewManual(const std::string& wavOption) {
          "  --solo LETTERS        play only these channels\n"
          "  --compare SOUNDFILE   print how close the preview sounds to SOUNDFILE (a\n"
          "                        44,100 Hz 16-bit WAV): 1 is identical, white noise\n"
-         "                        scores about 0.1\n";
+         "                        scores about 0\n";
 }
 
 std::string defaultWavPath(const std::string& textPath) {

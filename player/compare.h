@@ -5,7 +5,7 @@
 // centred on the frame) are read in dB at 12 points an octave from 55 Hz to
 // 8 kHz, each clamped 50 dB below its frame's peak, and correlated; the
 // figure is the mean correlation. 1 is identical; a silent preview frame
-// counts 0. White noise scores about 0.1, a render a semitone off well below
+// counts 0. White noise scores about 0, a render a semitone off well below
 // a right one (see the README for measured figures).
 
 #include <cstdint>
