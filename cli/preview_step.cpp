@@ -151,6 +151,26 @@ std::vector<OptionSpec> previewOptionSpecs(const std::string& wavOption, bool wi
   return specs;
 }
 
+std::vector<OptionSpec> withPreviewOptions(std::vector<OptionSpec> specs,
+                                           const std::string& wavOption, bool withWaves) {
+  for (const OptionSpec& spec : previewOptionSpecs(wavOption, withWaves)) specs.push_back(spec);
+  return specs;
+}
+
+std::string takePreviewOptions(std::vector<std::pair<std::string, std::string>>& options,
+                               const std::string& wavOption, PreviewOptions& preview) {
+  std::vector<std::pair<std::string, std::string>> others;
+  for (const auto& [name, value] : options) {
+    std::string problem;
+    if (!applyPreviewOption(name, value, wavOption, preview, problem))
+      others.emplace_back(name, value);
+    else if (!problem.empty())
+      return problem;
+  }
+  options = std::move(others);
+  return {};
+}
+
 bool applyPreviewOption(const std::string& name, const std::string& value,
                         const std::string& wavOption, PreviewOptions& options,
                         std::string& problem) {

@@ -28,6 +28,15 @@ struct PreviewOptions {
 // The options of the step; `wavOption` is "preview" or "wav".
 std::vector<OptionSpec> previewOptionSpecs(const std::string& wavOption, bool withWaves);
 
+// `specs` followed by the step's options.
+std::vector<OptionSpec> withPreviewOptions(std::vector<OptionSpec> specs,
+                                           const std::string& wavOption, bool withWaves);
+
+// Moves the step's options out of `options` into `preview`; returns the
+// problem of a value that is not understood (a usage error), empty if none.
+std::string takePreviewOptions(std::vector<std::pair<std::string, std::string>>& options,
+                               const std::string& wavOption, PreviewOptions& preview);
+
 // Takes `name` if it is a preview option. `problem` is set for a value that
 // is not understood (a usage error).
 bool applyPreviewOption(const std::string& name, const std::string& value,

@@ -130,21 +130,17 @@ int usageError(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<cli::OptionSpec> specs = kOptions;
-  for (const cli::OptionSpec& spec : cli::previewOptionSpecs("preview", false))
-    specs.push_back(spec);
-  const cli::CommandLine line = cli::parseCommandLine(argc, argv, specs);
+  cli::CommandLine line =
+      cli::parseCommandLine(argc, argv, cli::withPreviewOptions(kOptions, "preview", false));
   if (!line.error.empty()) return usageError(line.error);
-  Request request;
   cli::PreviewOptions preview;
-  for (const auto& [name, value] : line.options) {
-    std::string problem;
-    if (cli::applyPreviewOption(name, value, "preview", preview, problem)) {
-      if (!problem.empty()) return usageError(problem);
-    } else if (!apply(name, value, request)) {
+  if (std::string problem = cli::takePreviewOptions(line.options, "preview", preview);
+      !problem.empty())
+    return usageError(problem);
+  Request request;
+  for (const auto& [name, value] : line.options)
+    if (!apply(name, value, request))
       return usageError("invalid value '" + value + "' for --" + name);
-    }
-  }
   if (request.help) {
     std::cout << kUsage << '\n'
               << kManual << "\nAfter the conversion, on request:\n"
