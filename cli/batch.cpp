@@ -112,10 +112,13 @@ class BatchRun {
  private:
   void print(std::size_t i) {
     const FileOutcome& outcome = outcomes_[i];
-    if (outcome.succeeded && settings_.quiet) return;
-    std::FILE* stream = outcome.succeeded ? stdout : stderr;
-    std::fprintf(stream, "%s: %s\n", files_[i].c_str(), outcome.message.c_str());
-    std::fflush(stream);
+    if (!outcome.succeeded || !settings_.quiet) {
+      std::FILE* stream = outcome.succeeded ? stdout : stderr;
+      std::fprintf(stream, "%s: %s\n", files_[i].c_str(), outcome.message.c_str());
+      std::fflush(stream);
+    }
+    std::fputs(outcome.report.c_str(), stdout);
+    std::fflush(stdout);
   }
 
   void drawProgress() {

@@ -32,6 +32,9 @@ struct FileOutcome {
   // How to get round a refusal, when there is a way; in a batch these lines
   // ("PATH: advice") come together before the summary.
   std::string advice;
+  // Further lines for standard output after the file's line, each ending in
+  // a line feed: the files a preview wrote, a comparison figure.
+  std::string report;
 };
 
 // The work for the file at `index` of the batch's files. `worker` (0 to

@@ -48,7 +48,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv,
       result.error = "unknown option " + word;
       return result;
     }
-    if (!option->takesValue && valueInline) {
+    if (!option->takesValue && !option->optionalValue && valueInline) {
       result.error = "option --" + option->name + " takes no value";
       return result;
     }

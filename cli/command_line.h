@@ -1,7 +1,8 @@
 #pragma once
 // A small long-option parser for the command-line tools: "--name",
 // "--name VALUE", "--name=VALUE", one-letter aliases such as "-q", and "--"
-// to end the options. A value is taken as it stands, even when it begins
+// to end the options. An option with an optional value takes it only as
+// "--name=VALUE". A value is taken as it stands, even when it begins
 // with "-", so "--compensation -1" passes -1 on to the checks.
 
 #include <string>
@@ -13,7 +14,8 @@ namespace cli {
 struct OptionSpec {
   std::string name;  // without the leading "--"
   bool takesValue = false;
-  char alias = 0;  // "-x" form, 0 for none
+  char alias = 0;              // "-x" form, 0 for none
+  bool optionalValue = false;  // "--name" or "--name=VALUE", never "--name VALUE"
 };
 
 struct CommandLine {

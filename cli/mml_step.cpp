@@ -25,7 +25,7 @@ FileOutcome convertTrack(generator::GenerationControls controls, const std::stri
   generator.runConversion(controls);
   const bool succeeded = sink.text() == generator::kFinished;
   if (succeeded && after) return after(generator);
-  return {succeeded, sink.text(), {}};
+  return {succeeded, sink.text(), {}, {}};
 }
 
 std::string conversionAdvice(const std::string& message) {

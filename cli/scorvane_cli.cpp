@@ -15,6 +15,7 @@
 #include "cli/interrupt.h"
 #include "cli/mml_step.h"
 #include "cli/plot_step.h"
+#include "cli/preview_step.h"
 #include "generator/conversion.h"
 #include "generator/messages.h"
 #include "track/file_system.h"
@@ -79,7 +80,7 @@ std::vector<cli::OptionSpec> optionSpecs() {
                              {"version", false},
                              {"recursive", false},
                              {"jobs", true}});
-  return specs;
+  return cli::withPreviewOptions(specs, "preview", false);
 }
 
 struct Request {
@@ -90,6 +91,7 @@ struct Request {
   bool recursive = false;
   int jobs = 0;
   const cli::PlotStep* plot = nullptr;
+  cli::PreviewOptions preview;
 };
 
 // Applies one option; false for a value outside its choices.
@@ -111,15 +113,21 @@ bool apply(const std::string& name, const std::string& value, Request& request) 
   return true;
 }
 
-// Once the MML text is written: the piano roll.
+// Once the MML text is written: the piano roll, then the preview of the text
+// at the conversion's own tempo and compensation.
 cli::FileOutcome afterConversion(const Request& request, const generator::Generator& generator) {
   if (request.plot->wanted()) {
     if (std::string error =
             request.plot->drawPianoRoll(generator.lastPlayedTrack(), generator.lastOutputPath());
         !error.empty())
-      return {false, error, {}};
+      return {false, error, {}, {}};
   }
-  return {true, generator::kFinished, {}};
+  if (request.preview.any()) {
+    const cli::PreviewRun run{generator.tempo(), generator.compensation(), request.quiet};
+    return cli::previewOutcome(request.preview, generator.lastOutputPath(), run,
+                               generator::kFinished);
+  }
+  return {true, generator::kFinished, {}, {}};
 }
 
 // Everything one track file goes through: the conversion, then the steps
@@ -136,11 +144,14 @@ cli::FileOutcome convert(const Request& request, const std::string& path) {
 int convertOneFile(const Request& request, const std::string& path) {
   const cli::FileOutcome outcome = convert(request, path);
   if (!outcome.succeeded) {
+    std::cout << outcome.report;
+    std::cout.flush();
     std::cerr << outcome.message << '\n';
     if (!outcome.advice.empty()) std::cerr << outcome.advice << '\n';
     return 1;
   }
   if (!request.quiet) std::cout << outcome.message << '\n';
+  std::cout << outcome.report;
   std::cout.flush();
   return std::cout ? 0 : 1;
 }
@@ -180,16 +191,21 @@ int main(int argc, char** argv) {
   cli::PlotStep plot("scorvane-cli", true);
   const std::vector<const char*> words = plot.takeOptions(argc, argv);
   if (!plot.usageError().empty()) return usageError(plot.usageError());
-  const cli::CommandLine line =
+  cli::CommandLine line =
       cli::parseCommandLine(static_cast<int>(words.size()), words.data(), optionSpecs());
   if (!line.error.empty()) return usageError(line.error);
   Request request;
   request.plot = &plot;
+  if (std::string problem = cli::takePreviewOptions(line.options, "preview", request.preview);
+      !problem.empty())
+    return usageError(problem);
   for (const auto& [name, value] : line.options)
     if (!apply(name, value, request))
       return usageError("invalid value '" + value + "' for --" + name);
   if (request.help) {
-    std::cout << kUsage << '\n' << kManual << plot.help();
+    std::cout << kUsage << '\n'
+              << kManual << plot.help() << "\nAfter the conversion, on request:\n"
+              << cli::previewManual("preview");
     return 0;
   }
   if (request.version) {

@@ -22,6 +22,7 @@
 #include "cli/interrupt.h"
 #include "cli/mml_step.h"
 #include "cli/plot_step.h"
+#include "cli/preview_step.h"
 #include "cli/sound_source.h"
 #include "generator/settings.h"
 #include "sound/sound_reader.h"
@@ -124,6 +125,7 @@ constexpr char kHelp[] =
 struct Options {
   analyser::AnalysisControls controls;
   generator::GenerationControls conversion;  // for --mml
+  cli::PreviewOptions preview;               // for --mml
   bool quiet = false;
   bool summary = false;
   bool help = false;
@@ -157,7 +159,7 @@ std::vector<cli::OptionSpec> optionSpecs() {
   };
   const auto& conversion = cli::conversionOptionSpecs();
   specs.insert(specs.end(), conversion.begin(), conversion.end());
-  return specs;
+  return cli::withPreviewOptions(specs, "preview", false);
 }
 
 // Which of the options that others depend on were given, last one first.
@@ -226,14 +228,17 @@ std::string checkCombinations(Options& options, const Given& given) {
   if (options.paths.empty()) return "no WAVFILE given";
   if (options.keepWave && !options.convert) return "--keep-wav needs --convert";
   if (!given.conversion.empty() && !options.mml) return "--" + given.conversion + " needs --mml";
+  if (options.preview.any() && !options.mml) return "the preview options need --mml";
   if (options.summary && !cli::namesOneFile(options.paths)) return "--summary takes one file";
   return options.mml ? settleMmlDefaults(options, given) : std::string();
 }
 
 Options parseOptions(int argc, const char* const* argv) {
-  const cli::CommandLine line = cli::parseCommandLine(argc, argv, optionSpecs());
+  cli::CommandLine line = cli::parseCommandLine(argc, argv, optionSpecs());
   Options options;
   options.error = line.error;
+  if (options.error.empty())
+    options.error = cli::takePreviewOptions(line.options, "preview", options.preview);
   Given given;
   for (const auto& [name, value] : line.options) {
     if (!options.error.empty()) return options;
@@ -368,8 +373,8 @@ class FilePipeline {
     }
     const std::string trimmed = track::trimTrailingWhitespace(path);
     cli::ConvertedSound sound = cli::convertSound(trimmed);
-    if (!sound.error.empty()) return {false, sound.error, {}};
-    if (cli::interrupted()) return {false, analyser::kStopped, {}};
+    if (!sound.error.empty()) return {false, sound.error, {}, {}};
+    if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
     trackPath = cli::convertedTrackPath(trimmed);
     worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath});
     cli::FileOutcome outcome = finished(worker);
@@ -377,7 +382,7 @@ class FilePipeline {
       const std::string error = sound::writeWave16(cli::keptWavePath(trimmed), sound.samples,
                                                    {static_cast<std::uint32_t>(sound::kTargetRate),
                                                     static_cast<std::uint16_t>(sound.channels)});
-      if (!error.empty()) return {false, error, {}};
+      if (!error.empty()) return {false, error, {}, {}};
     }
     return outcome;
   }
@@ -389,17 +394,18 @@ class FilePipeline {
     if (plot_.wanted()) {
       if (std::string error = plot_.drawSpectrogram(options_.controls, soundPath, trackPath);
           !error.empty())
-        return {false, error, {}};
+        return {false, error, {}, {}};
     }
-    if (!options_.mml) return {true, analyser::kFinished, {}};
-    if (cli::interrupted()) return {false, analyser::kStopped, {}};
+    if (!options_.mml) return {true, analyser::kFinished, {}, {}};
+    if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
     return cli::convertTrack(options_.conversion, trackPath,
                              [&](const generator::Generator& generator) {
                                return afterConversion(generator, soundPath);
                              });
   }
 
-  // With --mml: the piano roll, drawn over the sound that was analysed.
+  // With --mml: the piano roll, drawn over the sound that was analysed, and
+  // the preview of the MML text.
   cli::FileOutcome afterConversion(const generator::Generator& generator,
                                    const std::string& soundPath) const {
     const std::string& mmlPath = generator.lastOutputPath();
@@ -408,9 +414,13 @@ class FilePipeline {
       if (std::string error = plot_.drawPianoRoll(generator.lastPlayedTrack(), mmlPath,
                                                   track::trimTrailingWhitespace(soundPath), target);
           !error.empty())
-        return {false, error, {}};
+        return {false, error, {}, {}};
     }
-    return {true, analyser::kFinished, {}};
+    if (options_.preview.any()) {
+      const cli::PreviewRun run{generator.tempo(), generator.compensation(), options_.quiet};
+      return cli::previewOutcome(options_.preview, mmlPath, run, analyser::kFinished);
+    }
+    return {true, analyser::kFinished, {}, {}};
   }
 
   // The second line of a refusal: how to get round it.
@@ -429,7 +439,7 @@ class FilePipeline {
 
   static cli::FileOutcome finished(const Worker& worker) {
     const std::string& message = worker.host.message();
-    return {message == analyser::kFinished, message, {}};
+    return {message == analyser::kFinished, message, {}, {}};
   }
 
   const Options& options_;
@@ -440,11 +450,14 @@ int runOneFile(const Options& options, const FilePipeline& pipeline) {
   Worker worker(track::fs::standardErrorIsTerminal(), options.threads);
   const cli::FileOutcome outcome = pipeline.run(options.paths.front(), worker);
   if (!outcome.succeeded) {
+    std::fputs(outcome.report.c_str(), stdout);
+    std::fflush(stdout);
     std::fprintf(stderr, "%s\n", outcome.message.c_str());
     if (!outcome.advice.empty()) std::fprintf(stderr, "%s\n", outcome.advice.c_str());
     return kExitJobFailed;
   }
   if (!options.quiet) std::printf("%s\n", outcome.message.c_str());
+  std::fputs(outcome.report.c_str(), stdout);
   if (options.summary) printSummary(worker.analyser.lastOutputPath());
   return kExitSuccess;
 }
@@ -496,7 +509,7 @@ int runBatch(const Options& options, const FilePipeline& pipeline) {
   const cli::BatchTotals totals = cli::runBatch(
       files,
       [&](std::size_t index, int worker) {
-        if (!clashes[index].empty()) return cli::FileOutcome{false, clashes[index], {}};
+        if (!clashes[index].empty()) return cli::FileOutcome{false, clashes[index], {}, {}};
         return pipeline.run(files[index], *workers[static_cast<std::size_t>(worker)]);
       },
       settings);
@@ -519,7 +532,8 @@ int main(int argc, char** argv) {
   const Options options = parseOptions(static_cast<int>(words.size()), words.data());
   if (!options.error.empty()) return usageError(options.error);
   if (options.help) {
-    std::printf("%s%s%s", kUsage, kHelp, plot.help());
+    std::printf("%s%s%s\nWith --mml, after each conversion, on request:\n%s", kUsage, kHelp,
+                plot.help(), cli::previewManual("preview").c_str());
     return kExitSuccess;
   }
   if (options.version) {

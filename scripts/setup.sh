@@ -11,6 +11,7 @@ packages=(
   qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   xvfb xauth pulseaudio pulseaudio-utils
   help2man desktop-file-utils appstream dpkg-dev file bash-completion
+  espeak-ng sox
 )
 
 missing=()

@@ -287,4 +287,12 @@ SoundSamples readSoundBytes(std::span<const unsigned char> bytes, const ReadOpti
       options);
 }
 
+std::vector<std::int16_t> mixToMono(const SoundSamples& sound) {
+  if (sound.channels != 2) return sound.samples;
+  std::vector<std::int16_t> mono(sound.samples.size() / 2);
+  for (std::size_t i = 0; i < mono.size(); ++i)
+    mono[i] = static_cast<std::int16_t>((sound.samples[2 * i] + sound.samples[2 * i + 1]) >> 1);
+  return mono;
+}
+
 }  // namespace sound

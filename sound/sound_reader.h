@@ -52,6 +52,9 @@ struct SoundSamples {
 };
 
 SoundSamples readSound(const std::string& path, const ReadOptions& options = {});
+
+// One channel of a sound read above: a stereo pair's mean, rounded down.
+std::vector<std::int16_t> mixToMono(const SoundSamples& sound);
 // The same for a file held in memory.
 SoundSamples readSoundBytes(std::span<const unsigned char> bytes, const ReadOptions& options = {});
 

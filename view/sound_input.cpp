@@ -39,14 +39,7 @@ namespace {
 std::string readConverted(const std::string& path, MonoSound& sound) {
   const sound::SoundSamples converted = sound::readSound(path);
   if (!converted.error.empty()) return converted.error;
-  const std::size_t frames =
-      converted.samples.size() / static_cast<std::size_t>(converted.channels);
-  sound.samples.resize(frames);
-  const std::int16_t* in = converted.samples.data();
-  for (std::int16_t& s : sound.samples) {
-    s = converted.channels == 1 ? in[0] : static_cast<std::int16_t>((in[0] + in[1]) >> 1);
-    in += converted.channels;
-  }
+  sound.samples = sound::mixToMono(converted);
   return {};
 }
 

@@ -32,6 +32,17 @@ TEST(CommandLine, KeepsOrderAndEndsOptionsAtDoubleDash) {
   EXPECT_EQ(line.arguments, (std::vector<std::string>{"--quiet", "-"}));
 }
 
+TEST(CommandLine, AnOptionalValueComesOnlyAfterAnEqualsSign) {
+  const std::vector<OptionSpec> specs = {{"preview", false, 0, true}};
+  std::vector<const char*> words = {"tool", "--preview", "song.dat", "--preview=a.wav"};
+  const auto line = parseCommandLine(static_cast<int>(words.size()), words.data(), specs);
+  ASSERT_EQ(line.error, "");
+  ASSERT_EQ(line.options.size(), 2u);
+  EXPECT_EQ(line.options[0], (std::pair<std::string, std::string>{"preview", ""}));
+  EXPECT_EQ(line.options[1], (std::pair<std::string, std::string>{"preview", "a.wav"}));
+  EXPECT_EQ(line.arguments, std::vector<std::string>{"song.dat"});
+}
+
 TEST(CommandLine, ReportsMalformedWords) {
   EXPECT_NE(parse({"--unknown"}).error, "");
   EXPECT_NE(parse({"-x"}).error, "");

@@ -1,0 +1,77 @@
+#pragma once
+// The chip preview step that scorvane-cli (after a conversion) and
+// scorvane-render share: its options, and the code that renders one MML text
+// and writes the WAV, the stems and the VGM log beside it. The same text and
+// settings give the same bytes from both tools.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/command_line.h"
+
+namespace cli {
+
+struct PreviewOptions {
+  bool wav = false;  // --preview or --wav
+  std::string wavPath;
+  bool vgm = false;
+  std::string vgmPath;
+  bool stems = false;
+  std::string mute, solo;
+  std::string comparePath;
+  std::string wavesPath;  // scorvane-render only
+  bool any() const { return wav || vgm || stems || !comparePath.empty(); }
+};
+
+// The options of the step; `wavOption` is "preview" or "wav".
+std::vector<OptionSpec> previewOptionSpecs(const std::string& wavOption, bool withWaves);
+
+// `specs` followed by the step's options.
+std::vector<OptionSpec> withPreviewOptions(std::vector<OptionSpec> specs,
+                                           const std::string& wavOption, bool withWaves);
+
+// Moves the step's options out of `options` into `preview`; returns the
+// problem of a value that is not understood (a usage error), empty if none.
+std::string takePreviewOptions(std::vector<std::pair<std::string, std::string>>& options,
+                               const std::string& wavOption, PreviewOptions& preview);
+
+// Takes `name` if it is a preview option. `problem` is set for a value that
+// is not understood (a usage error).
+bool applyPreviewOption(const std::string& name, const std::string& value,
+                        const std::string& wavOption, PreviewOptions& options,
+                        std::string& problem);
+
+// The manual's section on the step's options.
+std::string previewManual(const std::string& wavOption);
+
+struct PreviewRun {
+  int tempo = 120;
+  int compensation = 0;
+  bool quiet = false;
+};
+
+// Renders the text at `textPath` and writes what `options` ask for (the WAV
+// when they ask for nothing else). Problems go to `err`, one line each, and
+// written paths and the comparison figure to `out`. Returns 0 or 1.
+int runPreview(const PreviewOptions& options, const std::string& textPath, const PreviewRun& run,
+               std::ostream& out, std::ostream& err);
+
+// The default names beside the text: song.txt gives song.preview.wav,
+// song.vgm and song.preview.ch9.wav.
+std::string defaultWavPath(const std::string& textPath);
+std::string defaultVgmPath(const std::string& textPath);
+std::string stemPath(const std::string& textPath, char letter);
+
+// The same for a step among others, in a batch or after a conversion: the
+// written paths and the figure go into the outcome's report, a problem into
+// its message; `finished` is the message on success.
+FileOutcome previewOutcome(const PreviewOptions& options, const std::string& textPath,
+                           const PreviewRun& run, const std::string& finished);
+
+// The sound to compare with: any sound file (as --convert reads it), mixed to mono.
+std::string readComparisonSound(const std::string& path, std::vector<std::int16_t>& samples);
+
+}  // namespace cli
