@@ -394,8 +394,8 @@ TEST_F(StudioWindowTest, CancellingStopsTheAnalysisWithTheJobsMessage) {
   control<QCheckBox>("optimise")->setChecked(true);
   QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
   window_->openFile(path("long.wav"));
-  QTest::qWait(50);
-  ASSERT_TRUE(window_->analysing());
+  // The sound is read first, on a worker; then the analysis starts.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->analysing(); }, 30'000));
   auto* cancel = window_->findChild<QAction*>(QStringLiteral("cancelAnalysis"));
   ASSERT_NE(cancel, nullptr);
   cancel->trigger();
