@@ -106,8 +106,8 @@
     </message>
     <message>
         <location filename="../ui/settings_panel.cpp" line="54"/>
-        <source>&amp;Fine tempo</source>
-        <translation>テンポ補整値(&amp;F)</translation>
+        <source>F&amp;ine tempo</source>
+        <translation>テンポ補整値(&amp;I)</translation>
     </message>
     <message>
         <location filename="../ui/settings_panel.cpp" line="56"/>
@@ -121,8 +121,8 @@
     </message>
     <message>
         <location filename="../ui/settings_panel.cpp" line="60"/>
-        <source>&amp;Volume (%)</source>
-        <translation>音量(%)(&amp;V)</translation>
+        <source>Vo&amp;lume (%)</source>
+        <translation>音量(%)(&amp;L)</translation>
     </message>
     <message>
         <location filename="../ui/settings_panel.cpp" line="62"/>
@@ -151,8 +151,8 @@
     </message>
     <message>
         <location filename="../ui/settings_panel.cpp" line="78"/>
-        <source>&amp;Pitch sort</source>
-        <translation>音程ソート(&amp;P)</translation>
+        <source>Pitch so&amp;rt</source>
+        <translation>音程ソート(&amp;R)</translation>
     </message>
     <message>
         <location filename="../ui/settings_panel.cpp" line="192"/>

@@ -51,13 +51,13 @@ void SettingsPanel::build() {
   auto* form = new QFormLayout(generation);
   tempo_ = addField(*form, tr("&Tempo"), tempoRefusal_);
   tempo_->setObjectName(QStringLiteral("tempo"));
-  fineTempo_ = addField(*form, tr("&Fine tempo"), fineTempoRefusal_);
+  fineTempo_ = addField(*form, tr("F&ine tempo"), fineTempoRefusal_);
   fineTempo_->setObjectName(QStringLiteral("fineTempo"));
   fineTempo_->setPlaceholderText(tr("none (e.g. 120500)"));
   fineTempo_->setToolTip(
       tr("The exact tempo in thousandths of a beat per minute, "
          "within 5,000 of the tempo times 1,000"));
-  volume_ = addField(*form, tr("&Volume (%)"), volumeRefusal_);
+  volume_ = addField(*form, tr("Vo&lume (%)"), volumeRefusal_);
   volume_->setObjectName(QStringLiteral("volume"));
   compensation_ = addField(*form, tr("&Compensation"), compensationRefusal_);
   compensation_->setObjectName(QStringLiteral("compensation"));
@@ -75,7 +75,7 @@ void SettingsPanel::build() {
   detune_ = new QCheckBox(tr("&Detune"), generation);
   detune_->setObjectName(QStringLiteral("detune"));
   form->addRow(detune_);
-  pitchSort_ = new QCheckBox(tr("&Pitch sort"), generation);
+  pitchSort_ = new QCheckBox(tr("Pitch so&rt"), generation);
   pitchSort_->setObjectName(QStringLiteral("pitchSort"));
   form->addRow(pitchSort_);
   column->addWidget(generation);
