@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cli/sound_source.h"
 #include "track/path_rules.h"
 #include "track/whole_file.h"
 
@@ -23,15 +24,11 @@ WorkFolder::~WorkFolder() {
 }
 
 std::string mmlPathFor(const std::string& soundPath) {
-  return track::replaceLastCharacters(soundPath, 4, ".txt");
+  return track::replaceLastCharacters(trackPathFor(soundPath), 4, ".txt");
 }
 
 std::string trackPathFor(const std::string& soundPath) {
-  return track::replaceLastCharacters(soundPath, 4, ".dat");
-}
-
-std::string siblingPath(const std::string& soundPath, const std::string& suffix) {
-  return track::replaceLastCharacters(soundPath, 4, suffix);
+  return cli::convertedTrackPath(soundPath);
 }
 
 std::string copyWhole(const std::string& from, const std::string& to) {

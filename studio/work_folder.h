@@ -23,12 +23,11 @@ class WorkFolder {
   std::string path_;
 };
 
-// Where the tools put their outputs for `soundPath`: the path without its
-// last four characters ("song.wav" gives "song.txt" and "song.dat").
+// Where the tools put their outputs for `soundPath`, as tonalyx-cli --convert
+// --mml names them: the extension replaced ("song.flac" gives "song.dat" and
+// "song.txt").
 std::string mmlPathFor(const std::string& soundPath);
 std::string trackPathFor(const std::string& soundPath);
-// "song.wav" gives "song-preview.wav", "song.vgm", "song-spectrogram.png"...
-std::string siblingPath(const std::string& soundPath, const std::string& suffix);
 
 // Copies the file at `from` to `to` as the tools write theirs: whole, under a
 // temporary name renamed into place, an old file kept on failure. Returns an

@@ -28,6 +28,7 @@
 #include "studio/ui/channel_switches.h"
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/settings_panel.h"
+#include "support/sound_fixture.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 #include "support/wave_builder.h"
@@ -237,6 +238,31 @@ TEST_F(StudioWindowTest, TheABSwitchKeepsThePositionAndAClickMovesTheCursor) {
   EXPECT_NEAR(playback.position(), clicked, 1.0 / 44'100 + 1e-9);
   ab->trigger();
   EXPECT_EQ(playback.current(), Playback::Which::preview);
+}
+
+TEST_F(StudioWindowTest, AnyKindOfSoundOpensAsTheToolsConvertIt) {
+  // 48 kHz stereo FLAC: read, resampled and analysed as tonalyx-cli --convert does.
+  testing_support::SoundSpec spec;
+  spec.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  spec.rate = 48'000;
+  spec.channels = 2;
+  spec.seconds = 1.5;
+  spec.frequency = 440.0;
+  ASSERT_TRUE(testing_support::writeSound(dir_.file("tone.flac"), spec));
+  QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
+  window_->openFile(path("tone.flac"));
+  ASSERT_TRUE(ended.wait(60'000));
+  ASSERT_TRUE(ended.front().front().toBool()) << window_->statusText().toStdString();
+  EXPECT_EQ(window_->playback().sound(Playback::Which::original).size(), 2u * 66'150u);
+  ASSERT_TRUE(window_->save());
+  ASSERT_TRUE(window_->exportFile(StudioWindow::Export::track));
+
+  TempDir road;
+  ASSERT_TRUE(testing_support::writeSound(road.file("tone.flac"), spec));
+  const auto result = runTool(TONALYX_CLI, road, {"--convert", "--mml", "tone.flac"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(readBytes(dir_.file("tone.txt")), readBytes(road.file("tone.txt")));
+  EXPECT_EQ(readBytes(dir_.file("tone.dat")), readBytes(road.file("tone.dat")));
 }
 
 TEST_F(StudioWindowTest, AGenerationSettingRegeneratesFromTheKeptAnalysis) {
