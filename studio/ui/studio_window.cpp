@@ -320,6 +320,8 @@ void StudioWindow::analysisProgressed(double shareDone, double remainingSeconds)
 }
 
 void StudioWindow::analysisFinished(const QString& message, bool ok) {
+  // The stopped analysis of the sound before, while the next one is read.
+  if (!waveBytes_) return;
   progress_->hide();
   cancel_->hide();
   trackReady_ = ok;
