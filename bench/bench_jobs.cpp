@@ -24,6 +24,7 @@
 #include "analyser/fast/simd_target.h"
 #include "analyser/messages.h"
 #include "fast_test_sounds.h"
+#include "support/quiet_host.h"
 #include "support/wave_builder.h"
 
 namespace {
@@ -32,15 +33,7 @@ namespace sounds = testing_support;
 using analyser::Analyser;
 using analyser::AnalysisControls;
 
-class SilentHost : public analyser::JobHost {
- public:
-  void showMessage(const std::string& text, bool) override { message = text; }
-  bool openProgress() override { return false; }
-  void updateProgress(double) override {}
-  void closeProgress() override {}
-  void pumpEvents() override {}
-  std::string message;
-};
+using SilentHost = testing_support::QuietHost;
 
 struct Options {
   int threads = 0;

@@ -26,6 +26,7 @@
 #include "fast_test_sounds.h"
 #include "sound/sound_reader.h"
 #include "sound/wave_writer.h"
+#include "support/quiet_host.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -34,15 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace sounds = testing_support;
 
-class SilentHost : public analyser::JobHost {
- public:
-  void showMessage(const std::string& text, bool) override { message = text; }
-  bool openProgress() override { return false; }
-  void updateProgress(double) override {}
-  void closeProgress() override {}
-  void pumpEvents() override {}
-  std::string message;
-};
+using SilentHost = testing_support::QuietHost;
 
 double bestOfThree(const std::function<void()>& run) {
   double best = 1e30;

@@ -16,19 +16,12 @@
 #include "studio/preview_render.h"
 #include "studio/studio_settings.h"
 #include "studio/work_folder.h"
+#include "support/quiet_host.h"
 #include "support/wave_builder.h"
 
 namespace {
 
-class SilentHost final : public analyser::JobHost {
- public:
-  void showMessage(const std::string& text, bool) override { message = text; }
-  bool openProgress() override { return false; }
-  void updateProgress(double) override {}
-  void closeProgress() override {}
-  void pumpEvents() override {}
-  std::string message;
-};
+using SilentHost = testing_support::QuietHost;
 
 // A three-minute music-like sound, analysed once as the studio does on opening.
 struct AnalysedSound {

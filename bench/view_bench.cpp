@@ -21,6 +21,7 @@
 #include "fast_test_sounds.h"
 #include "generator/conversion.h"
 #include "generator/messages.h"
+#include "support/quiet_host.h"
 #include "support/wave_builder.h"
 #include "view/sound_input.h"
 #include "view/spectrogram.h"
@@ -35,14 +36,12 @@ struct Fixture {
 };
 Fixture fixture;
 
-class SilentHost : public analyser::JobHost, public generator::MessageSink {
+// Hosts the analysis and the conversion alike, keeping the last message.
+class SilentHost : public testing_support::QuietHost, public generator::MessageSink {
  public:
-  void showMessage(const std::string& text, bool) override { message = text; }
-  bool openProgress() override { return false; }
-  void updateProgress(double) override {}
-  void closeProgress() override {}
-  void pumpEvents() override {}
-  std::string message;
+  void showMessage(const std::string& text, bool warning) override {
+    QuietHost::showMessage(text, warning);
+  }
 };
 
 double peakMemoryMegabytes() {

@@ -15,6 +15,7 @@
 #include "analyser/wave_reader.h"
 #include "fake_clock.h"
 #include "fast_test_sounds.h"
+#include "support/quiet_host.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
 
@@ -182,16 +183,7 @@ TEST(BatchProgress, TakesTheBatchsTimePerEstimationAndCountsFromItsLastFrame) {
   EXPECT_DOUBLE_EQ(hooks.refreshes[0], (remaining * 10.0 + 999'999) / 1'000'000);
 }
 
-// A host that only keeps the job's message.
-class QuietHost : public JobHost {
- public:
-  void showMessage(const std::string& text, bool) override { message = text; }
-  bool openProgress() override { return false; }
-  void updateProgress(double) override {}
-  void closeProgress() override {}
-  void pumpEvents() override {}
-  std::string message;
-};
+using testing_support::QuietHost;
 
 void writeStereoWave(const std::string& path, const std::vector<std::int16_t>& mono) {
   testing_support::WaveSpec shape;
