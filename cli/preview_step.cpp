@@ -234,7 +234,7 @@ std::string readComparisonSound(const std::string& path, std::vector<std::int16_
 int runPreview(const PreviewOptions& requested, const std::string& textPath, const PreviewRun& run,
                std::ostream& out, std::ostream& err) {
   PreviewOptions options = requested;
-  if (!options.wav && !options.vgm) options.wav = true;  // the WAV unless asked for the log alone
+  if (run.wavByDefault && !options.wav && !options.vgm) options.wav = true;
   player::WaveformSet waveforms;
   if (!options.wavesPath.empty())
     if (std::string problem = readWaveforms(options.wavesPath, waveforms); !problem.empty()) {

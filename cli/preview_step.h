@@ -51,11 +51,14 @@ struct PreviewRun {
   int tempo = 120;
   int compensation = 0;
   bool quiet = false;
+  // scorvane-render writes the WAV unless asked for the log alone; after a
+  // conversion only what was asked for is written (--compare alone writes
+  // nothing).
+  bool wavByDefault = false;
 };
 
-// Renders the text at `textPath` and writes what `options` ask for (the WAV
-// when they ask for nothing else). Problems go to `err`, one line each, and
-// written paths and the comparison figure to `out`. Returns 0 or 1.
+// Renders the text at `textPath` and writes what `options` ask for. Problems go to `err`, one line
+// each, and written paths and the comparison figure to `out`. Returns 0 or 1.
 int runPreview(const PreviewOptions& options, const std::string& textPath, const PreviewRun& run,
                std::ostream& out, std::ostream& err);
 

@@ -123,7 +123,7 @@ cli::FileOutcome afterConversion(const Request& request, const generator::Genera
       return {false, error, {}, {}};
   }
   if (request.preview.any()) {
-    const cli::PreviewRun run{generator.tempo(), generator.compensation(), request.quiet};
+    const cli::PreviewRun run{generator.tempo(), generator.compensation(), request.quiet, false};
     return cli::previewOutcome(request.preview, generator.lastOutputPath(), run,
                                generator::kFinished);
   }

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   if (!line.error.empty()) return usageError(line.error);
   cli::PreviewOptions options;
   cli::PreviewRun run;
+  run.wavByDefault = true;
   std::string tempoText = "120", compensationText = "0";
   bool help = false, version = false;
   for (const auto& [name, value] : line.options) {

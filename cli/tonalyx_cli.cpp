@@ -417,7 +417,7 @@ class FilePipeline {
         return {false, error, {}, {}};
     }
     if (options_.preview.any()) {
-      const cli::PreviewRun run{generator.tempo(), generator.compensation(), options_.quiet};
+      const cli::PreviewRun run{generator.tempo(), generator.compensation(), options_.quiet, false};
       return cli::previewOutcome(options_.preview, mmlPath, run, analyser::kFinished);
     }
     return {true, analyser::kFinished, {}, {}};

@@ -175,4 +175,16 @@ TEST(ScorvaneRender, CompareScoresTheRenderAgainstASound) {
   EXPECT_LT(std::stod(result.out.substr(21)), 0.2) << result.out;  // a 1 kHz tone is another sound
 }
 
+TEST(ScorvaneRender, AfterAConversionCompareAloneWritesNoPreview) {
+  TempDir dir;
+  writeText(dir, "song.txt", kPsgExample);
+  ASSERT_EQ(render(dir, {"song.txt"}).exitStatus, 0);
+  std::filesystem::rename(dir.file("song.preview.wav"), dir.file("voice.wav"));
+  ASSERT_EQ(runTool(TONALYX_CLI, dir, {"-q", "--no-stagger", "voice.wav"}).exitStatus, 0);
+  const ToolResult result = runTool(SCORVANE_CLI, dir, {"--compare", "voice.wav", "voice.dat"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("終了しました\nvoice.txt: similarity ", 0), 0u) << result.out;
+  EXPECT_FALSE(exists(dir, "voice.preview.wav"));
+}
+
 }  // namespace
