@@ -54,6 +54,7 @@ void PianoRollView::paintContent(QPainter& painter, const QRect& area) {
   view::paintNotes(painter, unheard, time, frequency);
   painter.setOpacity(1.0);
   view::paintNotes(painter, heard, time, frequency);
+  paintNoteLabels(painter, frequency, 0);
 }
 
 QString PianoRollView::describe(const QPoint& point) const {

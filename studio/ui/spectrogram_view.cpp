@@ -91,6 +91,7 @@ void SpectrogramView::paintContent(QPainter& painter, const QRect& area) {
     painter.setRenderHint(QPainter::Antialiasing);
     view::paintVoices(painter, voices_, time, frequencyAxis(), 0.8);
   }
+  paintNoteLabels(painter, frequencyAxis(), 9);
 }
 
 QString SpectrogramView::describe(const QPoint& point) const {

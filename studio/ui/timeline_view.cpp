@@ -1,5 +1,6 @@
 #include "studio/ui/timeline_view.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,23 @@ namespace {
 
 constexpr double kZoomStep = 1.25;
 constexpr double kScrollShare = 0.1;  // of the visible span, per key or wheel step
+
+// A label over whatever the view shows: light text on a dark, half-clear box.
+void paintLabel(QPainter& painter, const QPointF& at, const QString& text, Qt::Alignment align) {
+  const QFontMetricsF metrics(painter.font());
+  QRectF box(QPointF(0, 0), metrics.size(0, text) + QSizeF(6, 2));
+  if (align & Qt::AlignHCenter)
+    box.moveCenter(QPointF(at.x(), box.center().y()));
+  else
+    box.moveLeft(at.x());
+  if (align & Qt::AlignVCenter)
+    box.moveCenter(QPointF(box.center().x(), at.y()));
+  else
+    box.moveBottom(at.y());
+  painter.fillRect(box, QColor(0, 0, 0, 150));
+  painter.setPen(QColor(230, 230, 235));
+  painter.drawText(box, Qt::AlignCenter, text);
+}
 
 }  // namespace
 
@@ -36,6 +54,7 @@ void TimelineView::setCursorTime(double seconds) {
 void TimelineView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintContent(painter, rect());
+  paintTimeLabels(painter);
   const double x = axis_.xAt(cursor_, width());
   if (x >= 0 && x <= width()) {
     painter.setPen(QPen(QColor(255, 80, 60), 2));
@@ -44,6 +63,39 @@ void TimelineView::paintEvent(QPaintEvent*) {
   if (hasFocus()) {
     painter.setPen(QPen(palette().highlight(), 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
+  }
+}
+
+void TimelineView::paintTimeLabels(QPainter& painter) const {
+  const view::TimeAxis time{axis_.start(), axis_.start() + axis_.span(), 0.0,
+                            static_cast<double>(width())};
+  QFont font = painter.font();
+  font.setPointSizeF(font.pointSizeF() * 0.85);
+  painter.setFont(font);
+  const double spacing = QFontMetricsF(font).horizontalAdvance(QStringLiteral("00:00.0")) * 2;
+  for (const view::Tick& tick : view::timeTicks(time, spacing)) {
+    const double x = time.x(tick.value);
+    if (x < 12 || x > width() - 12) continue;
+    painter.setPen(QColor(230, 230, 235, 160));
+    painter.drawLine(QPointF(x, height() - 4), QPointF(x, height()));
+    paintLabel(painter, QPointF(x, height() - 4), QString::fromStdString(tick.label),
+               Qt::AlignHCenter | Qt::AlignBottom);
+  }
+}
+
+void TimelineView::paintNoteLabels(QPainter& painter, const view::FrequencyAxis& frequency,
+                                   int pitchClass) const {
+  QFont font = painter.font();
+  font.setPointSizeF(font.pointSizeF() * 0.85);
+  painter.setFont(font);
+  const double octave = std::abs(frequency.y(110.0) - frequency.y(220.0));
+  if (octave < QFontMetricsF(font).height() * 1.2) return;  // too short to name each octave
+  for (int number = 1; number <= 8; ++number) {
+    const double y = frequency.y(view::noteHertz(12.0 * number + pitchClass));
+    if (y < 8 || y > height() - 24) continue;
+    paintLabel(painter, QPointF(3, y),
+               QString::fromStdString(view::noteName(12 * number + pitchClass)),
+               Qt::AlignLeft | Qt::AlignVCenter);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "studio/time_axis.h"
+#include "view/axes.h"
 
 namespace studio::ui {
 
@@ -34,6 +35,10 @@ class TimelineView : public QWidget {
   // What the view holds at `point` beyond its time ("440.0 Hz  A4"), or nothing.
   virtual QString describe(const QPoint& point) const = 0;
   const TimeAxis& axis() const { return axis_; }
+  // Names the octaves at the left edge: each note of `pitchClass` (0 for C,
+  // 9 for A) with its octave, where the view is tall enough for them.
+  void paintNoteLabels(QPainter& painter, const view::FrequencyAxis& frequency,
+                       int pitchClass) const;
 
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -44,6 +49,7 @@ class TimelineView : public QWidget {
 
  private:
   void changed();
+  void paintTimeLabels(QPainter& painter) const;
 
   TimeAxis& axis_;
   double cursor_ = 0.0;
