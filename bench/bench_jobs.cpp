@@ -24,6 +24,7 @@
 #include "analyser/fast/simd_target.h"
 #include "analyser/messages.h"
 #include "fast_test_sounds.h"
+#include "peak_memory.h"
 #include "support/quiet_host.h"
 #include "support/wave_builder.h"
 
@@ -52,14 +53,6 @@ struct Job {
   double estimations = 0;
   std::string result;  // where the job's process leaves its time in seconds
 };
-
-double peakMemoryMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-  return 0.0;
-}
 
 std::string cpuModel() {
   std::ifstream info("/proc/cpuinfo");

@@ -21,6 +21,7 @@
 #include "fast_test_sounds.h"
 #include "generator/conversion.h"
 #include "generator/messages.h"
+#include "peak_memory.h"
 #include "support/quiet_host.h"
 #include "support/wave_builder.h"
 #include "view/sound_input.h"
@@ -43,14 +44,6 @@ class SilentHost : public testing_support::QuietHost, public generator::MessageS
     QuietHost::showMessage(text, warning);
   }
 };
-
-double peakMemoryMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-  return 0.0;
-}
 
 analyser::AnalysisControls controls() {
   analyser::AnalysisControls c;

@@ -4,23 +4,11 @@
 #include "generator/messages.h"
 
 namespace cli {
-namespace {
-
-class KeptMessage : public generator::MessageSink {
- public:
-  void showMessage(const std::string& text, bool) override { text_ = text; }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
-}  // namespace
 
 FileOutcome convertTrack(generator::GenerationControls controls, const std::string& trackPath,
                          const AfterConversion& after) {
   controls.pathText = trackPath;
-  KeptMessage sink;
+  generator::KeptMessage sink;
   generator::Generator generator(sink);
   generator.runConversion(controls);
   const bool succeeded = sink.text() == generator::kFinished;

@@ -28,6 +28,16 @@ class MessageSink {
 };
 
 // One per program. Holds the values the window shows when it opens.
+// A sink for callers that only want the conversion's one message.
+class KeptMessage : public MessageSink {
+ public:
+  void showMessage(const std::string& text, bool) override { text_ = text; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
 class Generator {
  public:
   explicit Generator(MessageSink& sink);

@@ -7,22 +7,10 @@
 #include "generator/messages.h"
 
 namespace studio {
-namespace {
-
-class KeptMessage final : public generator::MessageSink {
- public:
-  void showMessage(const std::string& text, bool) override { text_ = text; }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
-}  // namespace
 
 Generation generateMml(const StudioSettings& settings, const std::string& trackPath,
                        int trackUnit) {
-  KeptMessage message;
+  generator::KeptMessage message;
   generator::Generator generator(message);
   generator.runConversion(generationControls(settings, trackPath, trackUnit));
   Generation result;
