@@ -1,0 +1,100 @@
+// The search finds the truth where the truth is known: MML rendered by the
+// preview and given back comes back as the same notes, volumes, waveforms
+// and instruments.
+
+#include "imitate/imitate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "player/compare.h"
+#include "player_fixture.h"
+
+namespace imitate {
+namespace {
+
+using testing_support::renderText;
+using testing_support::timelineOf;
+
+Imitation imitated(const std::vector<std::int16_t>& sound, player::Chip chip, int channels = 3) {
+  ImitateSettings settings;
+  settings.chip = chip;
+  settings.channels = channels;
+  settings.unit = 60;
+  settings.threads = 2;
+  Imitation result;
+  EXPECT_EQ(imitateSound(sound, settings, nullptr, result), ImitateStatus::done);
+  return result;
+}
+
+// How often each (note, volume, program) sounds on each channel, in sixtieths.
+using Sounding = std::map<std::tuple<int, int, int, int>, int>;  // slot, note, volume, program
+Sounding soundingOf(const std::string& text) {
+  player::MmlSong song;
+  EXPECT_EQ(player::readMml(text, "imitated.txt", song), "") << text;
+  Sounding sounding;
+  for (const player::MmlStream& stream : song.streams)
+    for (const player::MmlEvent& e : stream.events)
+      if (e.note >= 0) sounding[{stream.slot, e.note, e.volume, e.program}] += e.ticks;
+  return sounding;
+}
+
+// The (slot, note, volume, program) that sounds longest, and its share of the ticks sounding.
+std::pair<std::tuple<int, int, int, int>, double> longest(const Sounding& sounding) {
+  int total = 0;
+  auto best = sounding.begin();
+  for (auto it = sounding.begin(); it != sounding.end(); ++it) {
+    total += it->second;
+    if (it->second > best->second) best = it;
+  }
+  return {best->first, total == 0 ? 0.0 : double(best->second) / total};
+}
+
+TEST(Imitate, APsgSquareComesBackAtItsNoteAndVolume) {
+  const std::vector<std::int16_t> sound = renderText("1 V12 O4A%192\n", false).mix;
+  const Imitation result = imitated(sound, player::Chip::psg);
+  const auto [what, share] = longest(soundingOf(result.mml));
+  EXPECT_EQ(std::get<1>(what), 57) << result.mml;
+  EXPECT_EQ(std::get<2>(what), 12) << result.mml;
+  EXPECT_GT(share, 0.9) << result.mml;
+  EXPECT_TRUE(result.waveforms.empty());
+  const std::vector<std::int16_t> back = renderText(result.mml, false).mix;
+  EXPECT_GT(player::spectralSimilarity(sound, back), 0.95);
+}
+
+TEST(Imitate, SilenceGivesOnlyRests) {
+  for (player::Chip chip : {player::Chip::psg, player::Chip::scc, player::Chip::fm}) {
+    const Imitation result = imitated(std::vector<std::int16_t>(44100, 0), chip);
+    EXPECT_TRUE(soundingOf(result.mml).empty()) << result.mml;
+    player::MmlSong song;
+    ASSERT_EQ(player::readMml(result.mml, "silence.txt", song), "");
+    ASSERT_FALSE(song.streams.empty());
+    EXPECT_EQ(timelineOf(result.mml).sixtieths, 60);
+  }
+}
+
+TEST(Imitate, AQuieterFileGivesQuieterVolumes) {
+  std::vector<std::int16_t> loud = renderText("1 V15 O4C%96 E%96\n2 V13 O3G%192\n", false).mix;
+  for (auto& x : loud) x = static_cast<std::int16_t>(std::clamp(x * 4, -32767, 32767));
+  std::vector<std::int16_t> quiet(loud);
+  for (auto& x : quiet) x = static_cast<std::int16_t>(x / 100);  // -40 dB
+  const auto meanVolume = [](const std::string& text) {
+    double sum = 0, ticks = 0;
+    for (const auto& [what, length] : soundingOf(text)) {
+      sum += std::get<2>(what) * double(length);
+      ticks += length;
+    }
+    return ticks == 0 ? 0.0 : sum / ticks;
+  };
+  for (player::Chip chip : {player::Chip::psg, player::Chip::scc, player::Chip::fm}) {
+    const double loudVolume = meanVolume(imitated(loud, chip).mml);
+    const double quietVolume = meanVolume(imitated(quiet, chip).mml);
+    EXPECT_GT(quietVolume, 0.0) << int(chip);  // quiet, not silent
+    EXPECT_LT(quietVolume, loudVolume - 4.0) << int(chip);
+  }
+}
+
+}  // namespace
+}  // namespace imitate
