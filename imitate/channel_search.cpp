@@ -46,8 +46,9 @@ int readingAge(int age, int sixtiethsPerFrame) {
   return age + sixtiethsPerFrame / 2;
 }
 
-const float* spectrumOf(const ChipTables& tables, const ChannelChoice& c, int sixtiethsPerFrame) {
-  return tables.spectrum(c.program, c.pitch, readingAge(c.age, sixtiethsPerFrame));
+const float* spectrumOf(const ChipTables& tables, const ChannelChoice& c, int sixtiethsPerFrame,
+                        BandPowers& scratch) {
+  return tables.spectrum(c.program, c.pitch, readingAge(c.age, sixtiethsPerFrame), scratch);
 }
 
 // The volume whose power is nearest, in dB, to `scale`.
@@ -91,12 +92,13 @@ FrameCandidates frameCandidates(const ChannelSearch& search, int frame, const fl
   const float* power = recording.at(frame);
   const FrameTarget target(power);
   FrameCandidates result;
+  BandPowers scratch;
   result.restCost = target.cost(base);
   if (search.silent[frame]) return result;
   for (int p : candidatePitches(power, base, kPitchesPerFrame)) {
     std::vector<Candidate> byProgram;
     for (int i : search.programs) {
-      const float* s = tables.spectrum(i, p, readingAge(0, recording.sixtiethsPerFrame));
+      const float* s = tables.spectrum(i, p, readingAge(0, recording.sixtiethsPerFrame), scratch);
       // Least squares in power over the bands: the scale that best fits
       // what is left unexplained.
       double sr = 0, ss = 0;
@@ -116,7 +118,8 @@ FrameCandidates frameCandidates(const ChannelSearch& search, int frame, const fl
               [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
     if (byProgram.size() > kProgramsPerPitch) byProgram.resize(kProgramsPerPitch);
     for (Candidate& c : byProgram) {
-      const float* s = tables.spectrum(c.program, p, readingAge(0, recording.sixtiethsPerFrame));
+      const float* s =
+          tables.spectrum(c.program, p, readingAge(0, recording.sixtiethsPerFrame), scratch);
       result.list.push_back(bestVolume(target, base, s, tables, c));
     }
   }
@@ -183,6 +186,7 @@ ChannelPath searchChannel(const ChannelSearch& search, const std::vector<float>&
   const bool fm = search.tables.chip() == player::Chip::fm;
   std::vector<std::vector<Entry>> beams(static_cast<std::size_t>(recording.frames));
   std::vector<Entry> previous = {Entry{}};
+  BandPowers scratch;
   for (int f = 0; f < recording.frames; ++f) {
     const float* frameBase = base.data() + static_cast<std::size_t>(f) * player::kBandCount;
     const FrameTarget target(recording.at(f));
@@ -197,7 +201,7 @@ ChannelPath searchChannel(const ChannelSearch& search, const std::vector<float>&
       } else {
         if (search.silent[f]) continue;
         held.choice.age += u;
-        held.total += target.cost(frameBase, spectrumOf(search.tables, held.choice, u),
+        held.total += target.cost(frameBase, spectrumOf(search.tables, held.choice, u, scratch),
                                   static_cast<float>(search.tables.volumePower(e.choice.volume)));
       }
       beam.push_back(held);
@@ -253,9 +257,10 @@ ChannelPath searchChannel(const ChannelSearch& search, const std::vector<float>&
 
 void addPath(const ChannelPath& path, const ChipTables& tables, int sixtiethsPerFrame, float sign,
              std::vector<float>& base) {
+  BandPowers scratch;
   for (std::size_t f = 0; f < path.size(); ++f) {
     if (path[f].pitch < 0) continue;
-    const float* s = spectrumOf(tables, path[f], sixtiethsPerFrame);
+    const float* s = spectrumOf(tables, path[f], sixtiethsPerFrame, scratch);
     const float scale = sign * static_cast<float>(tables.volumePower(path[f].volume));
     float* out = base.data() + f * player::kBandCount;
     for (int b = 0; b < player::kBandCount; ++b) out[b] = std::max(0.0f, out[b] + scale * s[b]);

@@ -8,7 +8,13 @@
 // after key-on; PSG and SCC notes are steady and have one.
 // Volumes scale a spectrum as the models do: the PSG's measured level table,
 // the SCC's linear steps, the FM's 3 dB steps.
+// Notes are rendered on the semitones; a pitch a third of a semitone off
+// reads its semitone's spectrum moved one band (the bands are a third of a
+// semitone apart, so a harmonic series moves by one band), which makes the
+// tables three times quicker to build.
 
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "imitate/chip_tones.h"
@@ -31,14 +37,19 @@ class ChipTables {
   const ChipTone& tone(int p) const { return tones_[p]; }
 
   // The spectrum of program index i at grid pitch p, `age` sixtieths after
-  // key-on, at volume 15.
-  const float* spectrum(int i, int p, int age) const;
+  // key-on, at volume 15. Between the ages kept, FM spectra are interpolated
+  // in dB, and past the last they go on falling as they fell between the
+  // last two (a percussive note's fall is steady in dB); those are made in
+  // `scratch`.
+  const float* spectrum(int i, int p, int age, std::span<float> scratch) const;
+  // The same at an age kept in the tables (0 is always kept).
+  const float* keptSpectrum(int i, int p, int ageIndex) const;
+  float* row(int i, int semitone, int ageIndex);
   // The power factor of volume v (1 at 15); 0 for a silent volume.
   double volumePower(int v) const;
   int lowestVolume() const { return chip_ == player::Chip::fm ? 0 : 1; }
 
  private:
-  int ageIndex(int age) const;
   void renderProgram(int i, const player::WaveformSet& waveforms);
 
   player::Chip chip_;
@@ -46,7 +57,11 @@ class ChipTables {
   std::vector<int> ages_;
   std::vector<ChipTone> tones_;
   double gain_ = 1.0;
-  std::vector<float> spectra_;  // [program][pitch][age][band]
+  std::vector<float> spectra_;  // [program][semitone][age][one band of margin, bands, one more]
 };
+
+// The tables of the PSG (program 0) or the FM (all fifteen instruments),
+// made once for the process and shared.
+std::shared_ptr<const ChipTables> sharedTables(player::Chip chip, bool detune, int threads);
 
 }  // namespace imitate

@@ -43,6 +43,12 @@ ChipTone chipTone(player::Chip chip, int p, bool detune) {
     tone.detune = -8;  // the same registers as no detune at all
   }
   tone.registers = player::pitchOf(chip, tone.note, true, tone.detune);
+  // The plain note's own detune when it gives the same registers.
+  const int plain = chip == player::Chip::scc ? -8 : 0;
+  const player::Pitch plainRegisters = player::pitchOf(chip, tone.note, true, plain);
+  if (plainRegisters.period == tone.registers.period &&
+      plainRegisters.block == tone.registers.block)
+    tone.detune = plain;
   tone.frequency = player::frequencyOf(chip, tone.registers);
   return tone;
 }

@@ -124,7 +124,7 @@ player::WaveformSet firstWaveforms() {
 std::vector<ChannelPath> imitateScc(std::span<const std::int16_t> samples, const Search& s,
                                     const ImitateSettings& settings, int channels,
                                     ImitateHost* host, Imitation& result, std::vector<int>& numbers,
-                                    std::unique_ptr<ChipTables>& tables) {
+                                    std::shared_ptr<const ChipTables>& tables) {
   const player::WaveformSet first = firstWaveforms();
   const ChipTables firstTables(player::Chip::scc, {0, 1, 2, 3}, first, settings.detune, s.threads);
   const std::vector<ChannelPath> firstPaths =
@@ -141,8 +141,8 @@ std::vector<ChannelPath> imitateScc(std::span<const std::int16_t> samples, const
   }
   std::vector<int> programNumbers(static_cast<std::size_t>(tableCount));
   for (int t = 0; t < tableCount; ++t) programNumbers[t] = t;
-  tables = std::make_unique<ChipTables>(player::Chip::scc, programNumbers, result.waveforms,
-                                        settings.detune, s.threads);
+  tables = std::make_shared<const ChipTables>(player::Chip::scc, programNumbers, result.waveforms,
+                                              settings.detune, s.threads);
   std::vector<std::vector<int>> programs;
   for (int c = 0; c < channels; ++c) programs.push_back({numbers[c]});
   return searchAll(s, *tables, programs, Stage(host, 0.5, 0.5));
@@ -171,20 +171,14 @@ ImitateStatus imitateSound(std::span<const std::int16_t> samples, const ImitateS
   const double gain = fileGain(recording, settings.chip, channels) * settings.gain;
   for (float& p : recording.power) p *= static_cast<float>(gain * gain);
 
-  std::unique_ptr<ChipTables> tables;
+  std::shared_ptr<const ChipTables> tables;
   std::vector<ChannelPath> paths;
   TextLayout layout{settings.tempo, settings.compensation, sixtiethsPerFrame, {}};
   if (settings.chip == player::Chip::scc) {
     paths =
         imitateScc(samples, s, settings, channels, host, result, layout.waveformNumbers, tables);
   } else {
-    std::vector<int> programs = {0};
-    if (settings.chip == player::Chip::fm) {
-      programs.clear();
-      for (int n = 1; n <= 15; ++n) programs.push_back(n);
-    }
-    tables = std::make_unique<ChipTables>(settings.chip, programs, player::WaveformSet{},
-                                          settings.detune, threads);
+    tables = sharedTables(settings.chip, settings.detune, threads);
     paths = searchAll(s, *tables, everyProgramOnEachChannel(tables->programCount(), channels),
                       Stage(host, 0.15, 0.85));
   }

@@ -66,7 +66,11 @@ class ChannelWriter {
   ChannelWriter(char letter, const ChipTables& tables, const TextLayout& layout)
       : letter_(letter), tables_(tables), clock_(layout.tempo, layout.compensation) {}
 
-  void add(const std::string& command) { line_ += command; }
+  // A command and its number.
+  void put(const char* command, int number) {
+    line_ += command;
+    line_ += std::to_string(number);
+  }
 
   void write(const Event& event) {
     const std::int64_t from = clock_.tickOf(event.from);
@@ -94,19 +98,19 @@ class ChannelWriter {
     const ChipTone& tone = tables_.tone(c.pitch);
     if (tables_.chip() == player::Chip::fm && tables_.programs()[c.program] != program_) {
       program_ = tables_.programs()[c.program];
-      line_ += "@" + std::to_string(program_);
+      put("@", program_);
     }
     if (tone.detune != detune_) {
       detune_ = tone.detune;
-      line_ += "@\\" + std::to_string(detune_);
+      put("@\\", detune_);
     }
     if (c.volume != volume_) {
       volume_ = c.volume;
-      line_ += "V" + std::to_string(volume_);
+      put("V", volume_);
     }
     if (tone.note / 12 != octave_) {
       octave_ = tone.note / 12;
-      line_ += "O" + std::to_string(octave_);
+      put("O", octave_);
     }
   }
 
@@ -144,8 +148,7 @@ std::string mmlText(const ChipTables& tables, const std::vector<ChannelPath>& pa
   std::string text;
   for (std::size_t c = 0; c < paths.size(); ++c) {
     ChannelWriter writer(letterOf(tables.chip(), static_cast<int>(c)), tables, layout);
-    if (c < layout.waveformNumbers.size())
-      writer.add("@" + std::to_string(layout.waveformNumbers[c]) + " ");
+    if (c < layout.waveformNumbers.size()) writer.put("@", layout.waveformNumbers[c]);
     for (const Event& event : eventsOf(paths[c], layout.sixtiethsPerFrame)) writer.write(event);
     text += writer.finish();
   }

@@ -65,6 +65,12 @@ std::vector<int> candidatePitches(const float* power, const float* base, int cou
   std::vector<int> result;
   const std::vector<int> best = peaks(salience, count);
   for (int p : best) addOnce(result, p);
+  // A third of a semitone either side of the best: a harmonic's energy
+  // spreads over neighbouring bands, so the peak may sit one off.
+  for (std::size_t k = 0; k < std::min<std::size_t>(best.size(), 3); ++k) {
+    addOnce(result, best[k] - 1);
+    addOnce(result, best[k] + 1);
+  }
   if (!best.empty()) {
     addOnce(result, best.front() - player::kBandsPerOctave);
     addOnce(result, best.front() + player::kBandsPerOctave);

@@ -41,6 +41,33 @@ std::array<Complex, kHarmonics> harmonicsAt(std::span<const std::int16_t> sample
   return x;
 }
 
+// The windowed transform at one frequency.
+Complex transformAt(std::span<const std::int16_t> samples, std::int64_t centre, double f) {
+  Complex x = 0.0, phasor = 1.0;
+  const Complex step = std::polar(1.0, -2.0 * std::numbers::pi * f / player::kSampleRate);
+  const std::int64_t first = centre - kWindow / 2;
+  for (int n = 0; n < kWindow; ++n, phasor *= step) {
+    const std::int64_t i = first + n;
+    if (i < 0 || i >= std::int64_t(samples.size())) continue;
+    x += samples[static_cast<std::size_t>(i)] *
+         (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kWindow)) * phasor;
+  }
+  return x;
+}
+
+// The note's own frequency near the grid's f0, from how far the
+// fundamental's phase turns between two windows a little apart: the grid is
+// a third of a semitone coarse, which puts the upper harmonics well off.
+double refinedFrequency(std::span<const std::int16_t> samples, std::int64_t centre, double f0) {
+  constexpr int kApart = 256;
+  const Complex a = transformAt(samples, centre - kApart / 2, f0);
+  const Complex b = transformAt(samples, centre + kApart / 2, f0);
+  if (std::abs(a) <= 0 || std::abs(b) <= 0) return f0;
+  const double turn = std::arg(b * std::conj(a));  // beyond the turn f0 itself makes
+  const double refined = f0 + turn * player::kSampleRate / (2.0 * std::numbers::pi * kApart);
+  return std::abs(refined / f0 - 1.0) < 0.03 ? refined : f0;
+}
+
 }  // namespace
 
 player::Waveform estimateWaveform(std::span<const std::int16_t> samples,
@@ -49,19 +76,29 @@ player::Waveform estimateWaveform(std::span<const std::int16_t> samples,
   struct Note {
     int frame, pitch;
   };
+  // Only frames inside a held note: a window that reaches across a change
+  // or into silence hears more than the note.
+  const int margin =
+      (kWindow / 2 / player::kSamplesPerSixtieth + sixtiethsPerFrame) / sixtiethsPerFrame;
   std::vector<Note> notes;
-  for (const ChannelPath* path : paths)
-    for (int f = 0; f < static_cast<int>(path->size()); ++f)
-      if ((*path)[f].pitch >= 0) notes.push_back({f, (*path)[f].pitch});
+  for (const ChannelPath* path : paths) {
+    const int frames = static_cast<int>(path->size());
+    for (int f = margin; f + margin < frames; ++f) {
+      const int pitch = (*path)[f].pitch;
+      bool held = pitch >= 0;
+      for (int k = f - margin; k <= f + margin && held; ++k) held = (*path)[k].pitch == pitch;
+      if (held) notes.push_back({f, pitch});
+    }
+  }
   if (notes.empty()) return player::builtInWaveform();
   const std::size_t stride = std::max<std::size_t>(1, notes.size() / kMostNotes);
   std::array<double, kHarmonics> energy{};
   std::array<Complex, kHarmonics> coherent{};
   for (std::size_t n = 0; n < notes.size(); n += stride) {
-    const double f0 = tables.tone(notes[n].pitch).frequency;
     const std::int64_t centre =
         (std::int64_t(notes[n].frame) * sixtiethsPerFrame) * player::kSamplesPerSixtieth +
         sixtiethsPerFrame * player::kSamplesPerSixtieth / 2;
+    const double f0 = refinedFrequency(samples, centre, tables.tone(notes[n].pitch).frequency);
     const std::array<Complex, kHarmonics> x = harmonicsAt(samples, centre, f0);
     if (std::abs(x[0]) <= 0) continue;
     const Complex unit = std::conj(x[0]) / std::abs(x[0]);

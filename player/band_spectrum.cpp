@@ -3,31 +3,28 @@
 #include <fftw3.h>
 
 #include <cmath>
-#include <mutex>
 #include <numbers>
 
-namespace player {
-namespace {
+#include "player/fftw_planner.h"
 
-// FFTW's planner is not thread-safe; its plans are, once made.
-std::mutex& plannerMutex() {
+namespace player {
+
+std::mutex& fftwPlannerMutex() {
   static std::mutex mutex;
   return mutex;
 }
-
-}  // namespace
 
 struct BandSpectrum::Fft {
   double* in = fftw_alloc_real(kBandWindow);
   fftw_complex* out = fftw_alloc_complex(kBandWindow / 2 + 1);
   fftw_plan plan = nullptr;
   Fft() {
-    std::lock_guard lock(plannerMutex());
+    std::lock_guard lock(fftwPlannerMutex());
     plan = fftw_plan_dft_r2c_1d(kBandWindow, in, out, FFTW_ESTIMATE);
   }
   ~Fft() {
     {
-      std::lock_guard lock(plannerMutex());
+      std::lock_guard lock(fftwPlannerMutex());
       fftw_destroy_plan(plan);
     }
     fftw_free(in);

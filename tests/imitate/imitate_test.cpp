@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
+#include <numbers>
 
 #include "player/compare.h"
 #include "player_fixture.h"
@@ -62,6 +65,65 @@ TEST(Imitate, APsgSquareComesBackAtItsNoteAndVolume) {
   EXPECT_TRUE(result.waveforms.empty());
   const std::vector<std::int16_t> back = renderText(result.mml, false).mix;
   EXPECT_GT(player::spectralSimilarity(sound, back), 0.95);
+}
+
+// The largest difference between two tables, at the best circular shift.
+int tableDistance(const player::Waveform& a, const player::Waveform& b) {
+  int best = 256;
+  for (int shift = 0; shift < 32; ++shift) {
+    int worst = 0;
+    for (int k = 0; k < 32; ++k) worst = std::max(worst, std::abs(a[k] - b[(k + shift) % 32]));
+    best = std::min(best, worst);
+  }
+  return best;
+}
+
+TEST(Imitate, TwoSccChannelsGiveBackTheirWaveform) {
+  // A fundamental in sine phase with a second and third harmonic, peak 127.
+  std::array<double, 32> shape{};
+  double peak = 0;
+  for (int k = 0; k < 32; ++k) {
+    const double t = 2.0 * std::numbers::pi * k / 32.0;
+    shape[k] = std::sin(t) + 0.5 * std::sin(2 * t + 1.0) + 0.3 * std::cos(3 * t);
+    peak = std::max(peak, std::abs(shape[k]));
+  }
+  player::Waveform known{};
+  for (int k = 0; k < 32; ++k)
+    known[k] = static_cast<std::int8_t>(std::lround(shape[k] * 127 / peak));
+  const std::vector<std::int16_t> sound =
+      renderText("4 @0 V15 O4C%192\n5 @0 V12 O4F+%192\n", false, {known}).mix;
+  const Imitation result = imitated(sound, player::Chip::scc, 3);
+  const Sounding sounding = soundingOf(result.mml);
+  std::map<int, int> slotOfNote;  // the channel that plays each note longest
+  std::map<int, int> longestOfNote;
+  for (const auto& [what, ticks] : sounding)
+    if (ticks > longestOfNote[std::get<1>(what)]) {
+      longestOfNote[std::get<1>(what)] = ticks;
+      slotOfNote[std::get<1>(what)] = std::get<0>(what);
+    }
+  ASSERT_TRUE(slotOfNote.count(48) && slotOfNote.count(54)) << result.mml;
+  EXPECT_NE(slotOfNote[48], slotOfNote[54]) << result.mml;
+  for (int note : {48, 54}) {
+    const int channel = slotOfNote[note] - 3;
+    ASSERT_LT(channel, static_cast<int>(result.waveforms.size()));
+    EXPECT_LE(tableDistance(result.waveforms[channel], known), 4)
+        << note << "\n"
+        << waveformFileText(result.waveforms);
+  }
+  const std::vector<std::int16_t> back = renderText(result.mml, false, result.waveforms).mix;
+  EXPECT_GT(player::spectralSimilarity(sound, back), 0.9);
+}
+
+TEST(Imitate, AnFmNoteComesBackAsItsInstrument) {
+  for (int instrument : {4, 11}) {
+    const std::vector<std::int16_t> sound =
+        renderText("9 @" + std::to_string(instrument) + " V13 O4A%192\n", false).mix;
+    const Imitation result = imitated(sound, player::Chip::fm, 3);
+    const auto [what, share] = longest(soundingOf(result.mml));
+    EXPECT_EQ(std::get<3>(what), instrument) << result.mml;
+    EXPECT_EQ(std::get<1>(what), 57) << result.mml;
+    EXPECT_GT(share, 0.8) << result.mml;
+  }
 }
 
 TEST(Imitate, SilenceGivesOnlyRests) {
