@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,9 +14,13 @@
 namespace studio {
 
 WorkFolder::WorkFolder() {
+  const char* fromEnvironment = std::getenv("TMPDIR");
+  parent_ = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/tmp";
   std::error_code error;
-  std::string pattern = (std::filesystem::temp_directory_path(error) / "tonalyx-studio-XXXXXX");
-  if (!error && ::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error || folder.empty()) return;
+  std::string pattern = folder / "tonalyx-studio-XXXXXX";
+  if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 
 WorkFolder::~WorkFolder() {

@@ -26,6 +26,14 @@ constexpr double kQuickSeconds = 2.0;
 
 void StudioWindow::startAnalysis() {
   if (!waveBytes_) return;
+  if (!work_.valid()) {
+    progress_->hide();
+    showStatus(
+        tr("Cannot analyse: no work folder could be made in %1 (set TMPDIR to a writable folder)")
+            .arg(fromUtf8(work_.parent())));
+    emit analysisEnded(false);
+    return;
+  }
   trackReady_ = false;
   analysed_ = panel_->settings();
   progress_->setValue(0);
