@@ -25,27 +25,47 @@ FrameTarget::FrameTarget(const float* power) {
   }
   floorDb_ = std::max(kAbsoluteFloorDb, peak - 50.0f);
   floorPower_ = std::pow(10.0f, floorDb_ / 10.0f);
-  for (float& value : db_) value = std::max(value, floorDb_);
+  double sum = 0, squares = 0;
+  for (float& value : db_) {
+    value = std::max(value, floorDb_);
+    sum += value;
+    squares += double(value) * value;
+  }
+  mean_ = static_cast<float>(sum / player::kBandCount);
+  spread_ = static_cast<float>(std::max(0.0, squares - sum * sum / player::kBandCount));
+}
+
+float FrameTarget::score(float sum, float squares, float cross) const {
+  const float n = player::kBandCount;
+  const float mean = sum / n;
+  const float spread = std::max(0.0f, squares - sum * mean);
+  const float covariance = cross - n * mean_ * mean;
+  const float correlation =
+      spread > 1e-3f && spread_ > 1e-3f ? covariance / std::sqrt(spread * spread_) : 0.0f;
+  const float level = mean - mean_;
+  return n * (kShapeWeight * (1.0f - correlation) + kLevelWeight * level * level);
 }
 
 float FrameTarget::cost(const float* base) const {
-  float sum = 0;
+  float sum = 0, squares = 0, cross = 0;
   for (int b = 0; b < player::kBandCount; ++b) {
     const float predicted = fastDb(std::max(base[b], floorPower_));
-    const float d = db_[b] - predicted;
-    sum += d * d;
+    sum += predicted;
+    squares += predicted * predicted;
+    cross += predicted * db_[b];
   }
-  return sum;
+  return score(sum, squares, cross);
 }
 
 float FrameTarget::cost(const float* base, const float* spectrum, float scale) const {
-  float sum = 0;
+  float sum = 0, squares = 0, cross = 0;
   for (int b = 0; b < player::kBandCount; ++b) {
     const float predicted = fastDb(std::max(base[b] + scale * spectrum[b], floorPower_));
-    const float d = db_[b] - predicted;
-    sum += d * d;
+    sum += predicted;
+    squares += predicted * predicted;
+    cross += predicted * db_[b];
   }
-  return sum;
+  return score(sum, squares, cross);
 }
 
 }  // namespace imitate

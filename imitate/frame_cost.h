@@ -18,6 +18,13 @@ inline constexpr float kAbsoluteFloorDb = kFullScaleDb - 65.0f;
 
 using BandPowers = std::array<float, player::kBandCount>;
 
+// A frame's cost per band: the shape (1 - the correlation of the two dB
+// spectra, what the comparison figure measures) and the level (the squared
+// difference of their mean dB): 10 dB too loud or too quiet costs as much as
+// a correlation 0.04 lower.
+inline constexpr float kShapeWeight = 100.0f;
+inline constexpr float kLevelWeight = 0.04f;
+
 // 10 log10(x) to about 0.02 dB, for x > 0.
 float fastDb(float x);
 
@@ -32,9 +39,12 @@ class FrameTarget {
   float floorDb() const { return floorDb_; }
 
  private:
+  float score(float sum, float squares, float cross) const;
+
   BandPowers db_{};
   float floorDb_ = kAbsoluteFloorDb;
   float floorPower_ = 0;
+  float mean_ = 0, spread_ = 0;
 };
 
 }  // namespace imitate
