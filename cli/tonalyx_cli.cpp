@@ -248,8 +248,7 @@ std::string settleMmlDefaults(Options& options, const Given& given) {
 std::string checkImitation(const Options& options, const Given& given) {
   if (!options.mml) return "--imitate needs --mml";
   if (!given.plainOnly.empty())
-    return "--imitate does not take --" + given.plainOnly +
-           ": it steers the plain conversion only";
+    return "--imitate does not take --" + given.plainOnly + ": it steers the plain conversion only";
   if (options.summary) return "--imitate writes no track file for --summary to describe";
   if (options.keepWave) return "--imitate writes no converted sound for --keep-wav";
   return {};

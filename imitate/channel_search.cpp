@@ -22,6 +22,10 @@ constexpr int kBeamWidth = 12;
 constexpr float kChangeCost = 4.0f * player::kBandCount;
 constexpr float kVolumeChangeCost = 1.0f * player::kBandCount;
 constexpr float kReleaseCost = 0.5f * player::kBandCount;
+// A note lasts at least this many sixtieths before it changes or stops: the
+// recording's window straddles every change, and without this the search
+// fills the straddling frames with short notes that are heard as clicks.
+constexpr int kShortestNote = 4;
 
 struct Candidate {
   std::int16_t pitch = -1;
@@ -154,6 +158,11 @@ bool allCandidates(const ChannelSearch& search, const std::vector<float>& base,
   return !stop;
 }
 
+// Whether a note that has sounded since `age` may end after this frame.
+bool mayChange(const ChannelChoice& c, int sixtiethsPerFrame) {
+  return c.age + sixtiethsPerFrame >= kShortestNote;
+}
+
 bool sameNote(const ChannelChoice& a, const ChannelChoice& b) {
   return a.pitch == b.pitch && a.program == b.program;
 }
@@ -211,7 +220,9 @@ ChannelPath searchChannel(const ChannelSearch& search, const std::vector<float>&
       Entry rest;
       rest.total = std::numeric_limits<float>::max();
       for (int k = 0; k < static_cast<int>(previous.size()); ++k)
-        if (previous[k].choice.pitch >= 0 && previous[k].total + kReleaseCost < rest.total) {
+        if (previous[k].choice.pitch >= 0 &&
+            (mayChange(previous[k].choice, u) || search.silent[f]) &&
+            previous[k].total + kReleaseCost < rest.total) {
           rest.total = previous[k].total + kReleaseCost;
           rest.previous = k;
         }
@@ -231,6 +242,8 @@ ChannelPath searchChannel(const ChannelSearch& search, const std::vector<float>&
         if (!fm && from.pitch >= 0 && sameNote(from, entry.choice)) {
           if (from.volume == c.volume) continue;  // that is the held note
           change = kVolumeChangeCost;
+        } else if (from.pitch >= 0 && !mayChange(from, u)) {
+          continue;
         }
         if (previous[k].total + change < entry.total) {
           entry.total = previous[k].total + change;

@@ -17,17 +17,25 @@ float fastDb(float x) {
   return 3.0102999566f * log2;
 }
 
+namespace {
+
+// Power too small to matter (about -100 dB of full scale in a band).
+constexpr float kTiny = 1e5f;
+
+}  // namespace
+
 FrameTarget::FrameTarget(const float* power) {
   float peak = -1000.0f;
+  double total = 0;
   for (int b = 0; b < player::kBandCount; ++b) {
-    db_[b] = 10.0f * std::log10(std::max(power[b], 1e-20f));
+    db_[b] = 10.0f * std::log10(std::max(power[b], kTiny));
     peak = std::max(peak, db_[b]);
+    total += power[b];
   }
-  floorDb_ = std::max(kAbsoluteFloorDb, peak - 50.0f);
-  floorPower_ = std::pow(10.0f, floorDb_ / 10.0f);
+  level_ = 10.0f * static_cast<float>(std::log10(std::max(total, 1.0)));
   double sum = 0, squares = 0;
   for (float& value : db_) {
-    value = std::max(value, floorDb_);
+    value = std::max(value, peak - kRangeDb);
     sum += value;
     squares += double(value) * value;
   }
@@ -35,37 +43,51 @@ FrameTarget::FrameTarget(const float* power) {
   spread_ = static_cast<float>(std::max(0.0, squares - sum * sum / player::kBandCount));
 }
 
-float FrameTarget::score(float sum, float squares, float cross) const {
+float FrameTarget::score(float sum, float squares, float cross, float level) const {
   const float n = player::kBandCount;
   const float mean = sum / n;
   const float spread = std::max(0.0f, squares - sum * mean);
   const float covariance = cross - n * mean_ * mean;
   const float correlation =
       spread > 1e-3f && spread_ > 1e-3f ? covariance / std::sqrt(spread * spread_) : 0.0f;
-  const float level = mean - mean_;
-  return n * (kShapeWeight * (1.0f - correlation) + kLevelWeight * level * level);
+  const float difference = level - level_;
+  return n * (kShapeWeight * (1.0f - correlation) + kLevelWeight * difference * difference);
+}
+
+// The predicted dB spectrum is clamped as the comparison clamps it.
+float FrameTarget::scorePredicted(BandPowers& predicted, double total) const {
+  float peak = -1000.0f;
+  for (float value : predicted) peak = std::max(peak, value);
+  const float floor = peak - kRangeDb;
+  float sum = 0, squares = 0, cross = 0;
+  for (int b = 0; b < player::kBandCount; ++b) {
+    const float value = std::max(predicted[b], floor);
+    sum += value;
+    squares += value * value;
+    cross += value * db_[b];
+  }
+  return score(sum, squares, cross, 10.0f * static_cast<float>(std::log10(std::max(total, 1.0))));
 }
 
 float FrameTarget::cost(const float* base) const {
-  float sum = 0, squares = 0, cross = 0;
+  BandPowers predicted;
+  double total = 0;
   for (int b = 0; b < player::kBandCount; ++b) {
-    const float predicted = fastDb(std::max(base[b], floorPower_));
-    sum += predicted;
-    squares += predicted * predicted;
-    cross += predicted * db_[b];
+    predicted[b] = fastDb(std::max(base[b], kTiny));
+    total += base[b];
   }
-  return score(sum, squares, cross);
+  return scorePredicted(predicted, total);
 }
 
 float FrameTarget::cost(const float* base, const float* spectrum, float scale) const {
-  float sum = 0, squares = 0, cross = 0;
+  BandPowers predicted;
+  double total = 0;
   for (int b = 0; b < player::kBandCount; ++b) {
-    const float predicted = fastDb(std::max(base[b] + scale * spectrum[b], floorPower_));
-    sum += predicted;
-    squares += predicted * predicted;
-    cross += predicted * db_[b];
+    const float power = base[b] + scale * spectrum[b];
+    predicted[b] = fastDb(std::max(power, kTiny));
+    total += power;
   }
-  return score(sum, squares, cross);
+  return scorePredicted(predicted, total);
 }
 
 }  // namespace imitate

@@ -62,12 +62,13 @@ double loudestChannelRms(player::Chip chip) {
 }
 
 // One gain for the whole file: none, unless the recording's loudest frame is
-// louder than all the chip's channels together can play.
-double fileGain(const RecordingFrames& recording, player::Chip chip, int channels) {
+// louder than one of the chip's channels can play (a louder target would only
+// make the search double a note in unison to reach its level).
+double fileGain(const RecordingFrames& recording, player::Chip chip) {
   const float loudest = recording.loudness.empty() ? 0.0f
                                                    : *std::max_element(recording.loudness.begin(),
                                                                        recording.loudness.end());
-  const double capacity = loudestChannelRms(chip) * std::sqrt(double(channels));
+  const double capacity = loudestChannelRms(chip);
   return loudest > capacity ? capacity / loudest : 1.0;
 }
 
@@ -168,7 +169,7 @@ ImitateStatus imitateSound(std::span<const std::int16_t> samples, const ImitateS
     return ImitateStatus::stopped;
   Search s{recording, std::vector<bool>(static_cast<std::size_t>(recording.frames)), threads};
   for (int f = 0; f < recording.frames; ++f) s.silent[f] = recording.loudness[f] < kSilentRms;
-  const double gain = fileGain(recording, settings.chip, channels) * settings.gain;
+  const double gain = fileGain(recording, settings.chip) * settings.gain;
   for (float& p : recording.power) p *= static_cast<float>(gain * gain);
 
   std::shared_ptr<const ChipTables> tables;

@@ -17,8 +17,7 @@ std::string stem(const std::string& path) {
 }
 
 std::string writeText(const std::string& path, const std::string& text) {
-  if (std::string problem = track::writeWholeFile(path, text.data(), text.size());
-      !problem.empty())
+  if (std::string problem = track::writeWholeFile(path, text.data(), text.size()); !problem.empty())
     return path + ": " + problem;
   return {};
 }
@@ -45,9 +44,13 @@ std::string imitateSettingsFrom(const generator::GenerationControls& controls,
   return {};
 }
 
-std::string wavesPathFor(const std::string& mmlPath) { return stem(mmlPath) + ".waves"; }
+std::string wavesPathFor(const std::string& mmlPath) {
+  return stem(mmlPath) + ".waves";
+}
 
-std::string imitatedTextPath(const std::string& soundPath) { return stem(soundPath) + ".txt"; }
+std::string imitatedTextPath(const std::string& soundPath) {
+  return stem(soundPath) + ".txt";
+}
 
 FileOutcome imitateToText(const std::string& soundPath, const std::string& mmlPath,
                           const imitate::ImitateSettings& settings, imitate::ImitateHost* host,
