@@ -44,15 +44,21 @@ Sounding soundingOf(const std::string& text) {
   return sounding;
 }
 
-// The (slot, note, volume, program) that sounds longest, and its share of the ticks sounding.
+// The (slot, note, volume, program) that sounds longest, and its share of
+// the ticks sounding, each tick weighted by the amplitude of its volume
+// (3 dB a step, so that an inaudible doubling counts for little).
 std::pair<std::tuple<int, int, int, int>, double> longest(const Sounding& sounding) {
-  int total = 0;
-  auto best = sounding.begin();
-  for (auto it = sounding.begin(); it != sounding.end(); ++it) {
-    total += it->second;
-    if (it->second > best->second) best = it;
+  double total = 0, most = 0;
+  std::tuple<int, int, int, int> best{};
+  for (const auto& [what, ticks] : sounding) {
+    const double weight = ticks * std::pow(10.0, (std::get<2>(what) - 15) * 3.0 / 20.0);
+    total += weight;
+    if (weight > most) {
+      most = weight;
+      best = what;
+    }
   }
-  return {best->first, total == 0 ? 0.0 : double(best->second) / total};
+  return {best, total == 0 ? 0.0 : most / total};
 }
 
 TEST(Imitate, APsgSquareComesBackAtItsNoteAndVolume) {
