@@ -54,6 +54,13 @@ float FrameTarget::score(float sum, float squares, float cross, float level) con
   return n * (kShapeWeight * (1.0f - correlation) + kLevelWeight * difference * difference);
 }
 
+float FrameTarget::correlation(const float* db, float sum, float spread) const {
+  float cross = 0;
+  for (int b = 0; b < player::kBandCount; ++b) cross += db[b] * db_[b];
+  const float covariance = cross - sum * mean_;
+  return spread > 1e-3f && spread_ > 1e-3f ? covariance / std::sqrt(spread * spread_) : 0.0f;
+}
+
 // The predicted dB spectrum is clamped as the comparison clamps it.
 float FrameTarget::scorePredicted(BandPowers& predicted, double total) const {
   float peak = -1000.0f;

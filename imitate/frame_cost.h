@@ -33,6 +33,9 @@ class FrameTarget {
   float cost(const float* base) const;
   // With `base` and `spectrum` x `scale` sounding together.
   float cost(const float* base, const float* spectrum, float scale) const;
+  // The correlation of this frame's clamped dB spectrum with another's,
+  // given the sum of its values and their spread.
+  float correlation(const float* db, float sum, float spread) const;
 
  private:
   float score(float sum, float squares, float cross, float level) const;
