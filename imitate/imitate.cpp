@@ -82,11 +82,11 @@ struct Search {
 // against all the others. Empty when stopped.
 std::vector<ChannelPath> searchAll(const Search& s, const ChipTables& tables,
                                    const std::vector<std::vector<int>>& programs,
-                                   const Stage& stage) {
+                                   const Stage& stage, int refinements = kRefinements) {
   const int channels = static_cast<int>(programs.size());
   std::vector<float> base(s.recording.power.size(), 0.0f);
   std::vector<ChannelPath> paths(static_cast<std::size_t>(channels));
-  const int searches = channels * (1 + kRefinements);
+  const int searches = channels * (1 + refinements);
   for (int n = 0; n < searches; ++n) {
     const int c = n % channels;
     if (!paths[c].empty()) addPath(paths[c], tables, s.recording.sixtiethsPerFrame, -1.0f, base);
@@ -117,9 +117,9 @@ player::WaveformSet generalWaveforms() {
   return set;
 }
 
-// On the SCC: a first search among general waveforms finds the notes, each
-// channel's own table is then estimated from the recording at those notes
-// (channels 4 and 5 share one, as on the chip), and a second search plays
+// On the SCC: a first search among general waveforms finds the notes (one
+// round: they are all it has to find), each channel's own table is then estimated from the
+// recording at those notes (channels 4 and 5 share one, as on the chip), and a second search plays
 // channels 1 to 3 with their own table or one of the general ones, as suits
 // each note, and channels 4 and 5 with their shared table (so that they
 // never ask for two tables at once). The text's @ numbers index the
@@ -154,7 +154,7 @@ std::vector<ChannelPath> imitateScc(std::span<const std::int16_t> samples, const
     if (c < 3)
       for (int g = 0; g < generalCount; ++g) programs.back().push_back(own + g);
   }
-  return searchAll(s, *tables, programs, Stage(host, 0.5, 0.5));
+  return searchAll(s, *tables, programs, Stage(host, 0.4, 0.6));
 }
 
 }  // namespace
