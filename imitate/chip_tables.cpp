@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "imitate/frame_cost.h"
+#include "player/compare.h"
 #include "player/mixer.h"
 #include "player/psg_model.h"
 
@@ -55,18 +56,14 @@ void ChipTables::makeShapes() {
     for (int semitone = 0; semitone < kSemitones; ++semitone) {
       const float* power = row(i, semitone, 0);
       float* db = shapes_.data() + (std::size_t(i) * kSemitones + semitone) * kRow;
-      float peak = -1000.0f;
-      for (int b = 0; b < kRow; ++b) {
-        db[b] = 10.0f * std::log10(std::max(power[b], 1e-3f));
-        peak = std::max(peak, db[b]);
-      }
+      for (int b = 0; b < kRow; ++b) db[b] = 10.0f * std::log10(std::max(power[b], 1e-3f));
+      player::comparisonShape(std::span<float, player::kBandCount>(db + 1, player::kBandCount));
+      db[0] = db[1];
+      db[kRow - 1] = db[kRow - 2];
       double sum = 0, squares = 0;
-      for (int b = 0; b < kRow; ++b) {
-        db[b] = std::max(db[b], peak - kRangeDb);
-        if (b > 0 && b + 1 < kRow) {
-          sum += db[b];
-          squares += double(db[b]) * db[b];
-        }
+      for (int b = 1; b + 1 < kRow; ++b) {
+        sum += db[b];
+        squares += double(db[b]) * db[b];
       }
       shapeStats_[std::size_t(i) * kSemitones + semitone] = {
           static_cast<float>(sum),

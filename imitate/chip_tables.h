@@ -47,9 +47,9 @@ class ChipTables {
   const float* keptSpectrum(int i, int p, int ageIndex) const;
   float* row(int i, int semitone, int ageIndex);
   // The shape of a new note of program index i at grid pitch p, for a quick
-  // first choice among candidates: its dB spectrum clamped 50 dB below its
-  // peak (whatever the volume, the shape is the same), with the sum of its
-  // values and their spread (sum of squared differences from their mean).
+  // first choice among candidates: its dB spectrum read as the comparison
+  // reads it (whatever the volume, the shape is the same), with the sum of
+  // its values and their spread (sum of squared differences from their mean).
   struct Shape {
     const float* db;
     float sum, spread;
