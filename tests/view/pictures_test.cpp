@@ -62,20 +62,29 @@ TEST(SpectrogramPicture, AOneKilohertzToneAndItsVoiceLieOnTheRowOfOneKilohertz) 
   const int y1k = layout.plot.top() + layout.frequency.row(1000);
   const int x = layout.plot.left() + layout.plot.width() / 2;
 
-  // Without voices, the loudest pixel of a column is 1 kHz's: the one furthest
-  // along the colour map (the octave lines drawn over it match no entry).
+  // Without voices, the loudest pixels of a column are 1 kHz's: those furthest
+  // along the colour map (the octave lines drawn over them match no entry),
+  // as bright as the picture gets but for the onset, in a band no higher
+  // than one bin of the shortest window (43 Hz, 7 rows here).
   const QImage bare = view::drawSpectrogramPicture(sound, view::VoiceTracks{}, "tone", kSize);
-  int brightest = -1, best = -1;
+  std::vector<int> entries;
   for (int y = layout.plot.top(); y < layout.plot.bottom(); ++y) {
     const QRgb pixel = bare.pixel(x, y) & 0xffffff;
     const auto entry = std::find(view::kViridis.begin(), view::kViridis.end(), pixel);
-    if (entry != view::kViridis.end() && entry - view::kViridis.begin() > best) {
-      best = static_cast<int>(entry - view::kViridis.begin());
-      brightest = y;
-    }
+    entries.push_back(
+        entry == view::kViridis.end() ? -1 : static_cast<int>(entry - view::kViridis.begin()));
   }
-  EXPECT_EQ(best, 255);
-  EXPECT_NEAR(brightest, y1k, 1);
+  const int best = *std::max_element(entries.begin(), entries.end());
+  EXPECT_GE(best, 250);
+  int top = -1, bottom = -1;
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+    if (entries[static_cast<std::size_t>(i)] >= best - 2) {
+      if (top < 0) top = layout.plot.top() + i;
+      bottom = layout.plot.top() + i;
+    }
+  EXPECT_LE(top, y1k);
+  EXPECT_GE(bottom, y1k);
+  EXPECT_LE(bottom - top, 8);
 
   // Voice 0's line covers that row, and only near it.
   const QImage drawn = view::drawSpectrogramPicture(sound, voiceAt(1000, 2.0), "tone", kSize);
