@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "view/sound_input.h"
+#include "view/decimated_sound.h"
 
 namespace view {
 
@@ -28,12 +28,14 @@ struct EnergyPoint {
 
 class ReassignedTransform {
  public:
-  explicit ReassignedTransform(int length);
+  // A window `length` samples of the sound long, read at every factor-th.
+  ReassignedTransform(int length, int factor);
   ~ReassignedTransform();
   ReassignedTransform(const ReassignedTransform&) = delete;
   ReassignedTransform& operator=(const ReassignedTransform&) = delete;
 
-  int length() const { return length_; }
+  int length() const { return length_ * factor_; }  // in samples of the sound
+  int factor() const { return factor_; }
   double binHertz() const;
 
   // Per thread: the transforms' buffers.
@@ -55,15 +57,16 @@ class ReassignedTransform {
   // time only when `timed`: a third of the work saved where a window is
   // shorter than what one column shows); points quieter than `floor` are
   // left out. Replaces the contents of `points`.
-  void analyse(const MonoSound& sound, long centre, int firstBin, int lastBin, float floor,
+  void analyse(const DecimatedSound& sound, long centre, int firstBin, int lastBin, float floor,
                bool timed, Workspace& work, std::vector<EnergyPoint>& points) const;
 
  private:
-  void transform(const float* window, fftwf_complex* out, const MonoSound& sound, long start,
+  void transform(const float* window, fftwf_complex* out, const DecimatedSound& sound, long start,
                  Workspace& work) const;
 
-  int length_;
-  // The Hann window h, (t - centre)·h in samples, and dh/dt per sample; each
+  int length_;  // in the values it reads
+  int factor_;
+  // The Hann window h, (t - centre)·h in values, and dh/dt per value; each
   // holds 1 / 32,768 so that full scale is 1.
   std::vector<float> window_, ramped_, derived_;
   float scale_ = 1;  // bin power to energy in full-scale sinusoids

@@ -6,20 +6,23 @@
 #include <memory>
 #include <thread>
 
+#include "view/decimated_sound.h"
 #include "view/reassigned_transform.h"
 
 namespace view {
 namespace {
 
-// A window length and the frequency at which it is used alone; between two
-// such frequencies the two are blended.
+// A window length, the frequency at which it is used alone (between two
+// such frequencies the two are blended) and the factor by which the sound it
+// reads is thinned out: it serves no row above the factor's passband.
 struct Resolution {
   int length;
   double hertz;
+  int factor;
 };
 
 constexpr std::array<Resolution, 3> kResolutions = {
-    {{24576, 100.0}, {4096, 300.0}, {1024, 1200.0}}};
+    {{24576, 100.0, 32}, {4096, 300.0, 8}, {1024, 1200.0, 1}}};
 
 // The most cells of one block held at once, all window lengths together:
 // four megabytes of floats.
@@ -53,20 +56,25 @@ struct Grid {
 // and how many rows one of its bins spans there.
 struct Layer {
   Layer(std::size_t index, const Grid& grid, const FrequencyAxis& axis)
-      : transform(kResolutions[index].length),
+      : transform(kResolutions[index].length, kResolutions[index].factor),
         // Only where a column is narrower than the window does it matter
         // at which instant in the window the energy lies.
         timed(grid.column < transform.length()),
         weights(static_cast<std::size_t>(grid.rows)),
         binRows(static_cast<std::size_t>(grid.rows)) {
-    // Hops of a third of the window add up its squares evenly; when zoomed
-    // in, hops of a column, but no shorter than a 64th of the window.
-    const double most = transform.length() / 3.0;
-    const double wanted = std::max(grid.column, transform.length() / 64.0);
-    cellsPerColumn = std::max(1, static_cast<int>(std::ceil(grid.column / most)));
-    cell = grid.column / cellsPerColumn;
-    hop = std::min(wanted, cell);
-    if (wanted > grid.column) hop = std::min(wanted, most);
+    // Hops of a third of the window add up its squares evenly. Zoomed out,
+    // each column is split into cells no longer than the window, each a
+    // whole number of such hops; zoomed in, the cells are the columns and
+    // the hops a column long, but no shorter than a 64th of the window.
+    const double length = transform.length();
+    if (grid.column >= length / 3) {
+      cellsPerColumn = static_cast<int>(std::ceil(grid.column / length));
+      cell = grid.column / cellsPerColumn;
+      hop = cell / std::ceil(cell / (length / 3));
+    } else {
+      cell = grid.column;
+      hop = std::max(grid.column, length / 64);
+    }
     // A point found by reassignment stands for a patch of the plane about a
     // bin high and, in time, a sixteenth of the window wide: spread that
     // wide, the points of noise join up rather than speckle.
@@ -91,7 +99,11 @@ struct Layer {
     lastBin = static_cast<int>(std::ceil(high / transform.binHertz())) + 3;
   }
 
+  // How far from the picture a window can reach into it.
+  double reach() const { return transform.length() / 2.0 + spread + hop; }
+
   ReassignedTransform transform;
+  const DecimatedSound* source = nullptr;
   bool timed;
   int cellsPerColumn = 1;
   double cell = 1, hop = 1, spread = 1;
@@ -131,7 +143,7 @@ void deposit(const EnergyPoint& point, double instant, const Layer& layer, doubl
 }
 
 // Every window of the layer whose energy can land in the cells.
-void gather(const MonoSound& sound, const Layer& layer, const FrequencyAxis& axis, const Grid& grid,
+void gather(const Layer& layer, const FrequencyAxis& axis, const Grid& grid,
             ReassignedTransform::Workspace& work, std::vector<EnergyPoint>& points, Cells& cells) {
   const float floor = std::pow(10.0f, kSilentDb / 10);
   const double yScale = cells.rows / std::log(axis.high / axis.low);
@@ -143,8 +155,8 @@ void gather(const MonoSound& sound, const Layer& layer, const FrequencyAxis& axi
   for (long j = j0; j <= j1; ++j) {
     const double centre = grid.origin + (j + 0.5) * layer.hop;
     const long sample = std::lround(centre);
-    layer.transform.analyse(sound, sample, layer.firstBin, layer.lastBin, floor, layer.timed, work,
-                            points);
+    layer.transform.analyse(*layer.source, sample, layer.firstBin, layer.lastBin, floor,
+                            layer.timed, work, points);
     // Untimed points stay at the window's centre as the grid places it.
     const double base = layer.timed ? static_cast<double>(sample) : centre;
     for (const EnergyPoint& point : points)
@@ -219,7 +231,7 @@ struct Workspace {
 // column then shows, row by row, the sum over the layers of the loudest of
 // their cells in it, so that a short sound is never averaged away in a long
 // column.
-void computeBlock(const MonoSound& sound, const Grid& grid, const FrequencyAxis& axis,
+void computeBlock(const Grid& grid, const FrequencyAxis& axis,
                   const std::vector<std::unique_ptr<Layer>>& layers, int first, int end,
                   Workspace& work, float* energies) {
   const auto rows = static_cast<std::size_t>(grid.rows);
@@ -231,7 +243,7 @@ void computeBlock(const MonoSound& sound, const Grid& grid, const FrequencyAxis&
     cells.rows = grid.rows;
     cells.energy.assign(static_cast<std::size_t>(cells.count) * rows, 0.0f);
     if (layer.firstBin <= layer.lastBin && layer.firstRow < layer.endRow)
-      gather(sound, layer, axis, grid, *work.transforms[i], work.points, cells);
+      gather(layer, axis, grid, *work.transforms[i], work.points, cells);
   }
   work.spread.assign(rows, 0.0f);
   for (int c = first; c < end; ++c) {
@@ -273,6 +285,16 @@ Spectrogram computeSpectrogram(const MonoSound& sound, const SpectrogramRequest&
   std::vector<std::unique_ptr<Layer>> layers;
   for (std::size_t i = 0; i < kResolutions.size(); ++i)
     layers.push_back(std::make_unique<Layer>(i, grid, axis));
+  // The sound as each layer reads it, over the picture and as far beyond as
+  // the longest window reaches; the thirty-seconds are made from the eighths.
+  const double reach = layers.front()->reach();
+  const long from = std::lround(grid.origin - reach);
+  const long to = std::lround(grid.origin + grid.columns * grid.column + reach);
+  const DecimatedSound whole(sound), eighths(sound, from, to), thirtySeconds(eighths);
+  for (const auto& layer : layers)
+    layer->source = layer->transform.factor() == 1   ? &whole
+                    : layer->transform.factor() == 8 ? &eighths
+                                                     : &thirtySeconds;
 
   const int threads = std::clamp(request.threads, 1, result.columns);
   int cellsPerColumn = 0;
@@ -289,8 +311,8 @@ Spectrogram computeSpectrogram(const MonoSound& sound, const SpectrogramRequest&
       space.transforms.push_back(
           std::make_unique<ReassignedTransform::Workspace>(layer->transform));
     for (int b = firstBlock; b < blocks; b += threads)
-      computeBlock(sound, grid, axis, layers, b * block, std::min(result.columns, (b + 1) * block),
-                   space, energies.data());
+      computeBlock(grid, axis, layers, b * block, std::min(result.columns, (b + 1) * block), space,
+                   energies.data());
   };
   std::vector<std::thread> helpers;
   for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);

@@ -22,7 +22,8 @@
 // of a bin, so it rises with the blend from the long windows to the short
 // ones, smoothly. Pixels a column holds many windows of show the loudest,
 // so that a short event is never averaged away however wide the column.
-// This is our own code on FFTW: no packaged library reassigns a spectrogram.
+// Debian packages no C or C++ library that reassigns a spectrogram, so this
+// is our own code on FFTW.
 
 #include <cstdint>
 #include <vector>
