@@ -103,7 +103,8 @@ TEST(SpectrogramPicture, TitleTicksAndLegendAreWritten) {
     const QImage picture =
         view::drawSpectrogramPicture(sound, voiceAt(1000, 1.0), "a title line", size);
     const QImage untitled = view::drawSpectrogramPicture(sound, voiceAt(1000, 1.0), "", size);
-    const QRect title(0, 0, size.width(), p.top() - 2);
+    // Left of the colour bar, whose "dB" stands above it.
+    const QRect title(0, 0, layout.colourBar.left() - 4, p.top() - 2);
     EXPECT_GT(textPixels(picture, title), 50);
     EXPECT_EQ(textPixels(untitled, title), 0);
     EXPECT_GT(textPixels(picture, QRect(0, p.top(), p.left() - 2, p.height())), 100);  // Hz
@@ -112,6 +113,21 @@ TEST(SpectrogramPicture, TitleTicksAndLegendAreWritten) {
               50);  // octave names
     const QRect below(p.left(), p.bottom() + 3, p.width(), size.height() - p.bottom() - 3);
     EXPECT_GT(textPixels(picture, below), 300);  // times and legend
+    // The colour bar runs from the loudest colour at the top to the quietest,
+    // its dB written beside it.
+    const QRect& bar = layout.colourBar;
+    const int middle = bar.left() + bar.width() / 2;
+    const auto entry = [&](int y) {
+      const QRgb pixel = picture.pixel(middle, y) & 0xffffff;
+      return std::find(view::kViridis.begin(), view::kViridis.end(), pixel) -
+             view::kViridis.begin();
+    };
+    EXPECT_GE(entry(bar.top() + 1), 252);
+    EXPECT_LE(entry(bar.bottom() - 1), 3);
+    EXPECT_GT(entry(bar.top() + bar.height() / 4), entry(bar.top() + bar.height() / 2));
+    EXPECT_GT(textPixels(picture, QRect(bar.right() + 2, bar.top(), size.width() - bar.right() - 2,
+                                        bar.height())),
+              50);
   }
 }
 
