@@ -1,6 +1,7 @@
 #include "view/decimated_sound.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace view {
@@ -25,20 +26,27 @@ std::vector<float> lowPass(int taps, double cutoff) {
 }
 
 // out[m] = the filtered values at in[(first + m)·factor], `in` holding `size`
-// values, zeros beyond. Where the taps lie wholly inside, the loop has no
-// branch, so that it runs in vector registers.
+// values, zeros beyond. The taps are summed eight at a time into eight
+// partial sums, which the compiler may keep in one vector register.
 template <typename Sample>
 std::vector<float> filterAndKeep(const Sample* in, long size, long first, long count, int factor,
                                  const std::vector<float>& h) {
   std::vector<float> out(static_cast<std::size_t>(std::max(0L, count)));
   const long taps = static_cast<long>(h.size()), middle = taps / 2;
+  const long whole = taps / 8 * 8;
   for (long m = 0; m < count; ++m) {
     const long start = (first + m) * factor - middle;
     float sum = 0;
     if (start >= 0 && start + taps <= size) {
       const Sample* x = in + start;
-      for (long k = 0; k < taps; ++k)
+      std::array<float, 8> partial{};
+      for (long k = 0; k < whole; k += 8)
+        for (std::size_t j = 0; j < 8; ++j)
+          partial[j] +=
+              h[static_cast<std::size_t>(k) + j] * static_cast<float>(x[k + static_cast<long>(j)]);
+      for (long k = whole; k < taps; ++k)
         sum += h[static_cast<std::size_t>(k)] * static_cast<float>(x[k]);
+      for (float p : partial) sum += p;
     } else {
       for (long k = std::max(0L, -start); k < std::min(taps, size - start); ++k)
         sum += h[static_cast<std::size_t>(k)] * static_cast<float>(in[start + k]);

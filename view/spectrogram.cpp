@@ -24,9 +24,9 @@ struct Resolution {
 constexpr std::array<Resolution, 3> kResolutions = {
     {{24576, 100.0, 32}, {4096, 300.0, 8}, {1024, 1200.0, 1}}};
 
-// The most cells of one block held at once, all window lengths together:
-// four megabytes of floats.
-constexpr double kBlockFloats = 1 << 20;
+// The most cells of one block held at once, all window lengths together: a
+// megabyte of floats, which stays in the processor's cache.
+constexpr double kBlockFloats = 1 << 18;
 
 // The share of resolution `index` at `hertz`: 1 from its own frequency to a
 // quarter of the way (in octaves) to its neighbours', then falling as a
