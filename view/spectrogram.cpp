@@ -200,10 +200,10 @@ float toDb(float power) {
 }
 
 // Reassigned noise is a sprinkling of points: where none lands, a pixel
-// would stay dark beside bright ones. Each pixel is raised to half the mean
-// of the five pixels of its column around it, which fills those holes at the
-// noise's own level less 3 dB, while a line one pixel thin keeps its level
-// and gets a faint edge 10 dB down. Columns are left apart, so that onsets
+// would stay dark beside bright ones. Each pixel is raised to a tenth of the
+// mean of the five pixels of its column around it, which fills those holes
+// 10 dB below the noise's own level, while a line one pixel thin keeps its
+// level and gets an edge 17 dB down. Columns are left apart, so that onsets
 // and frames stay as sharp as they were found.
 void fillHoles(std::vector<float>& energies, int rows) {
   std::vector<float> sharp(static_cast<std::size_t>(rows));
@@ -213,7 +213,7 @@ void fillHoles(std::vector<float>& energies, int rows) {
       const int first = std::max(0, r - 2), last = std::min(rows - 1, r + 2);
       float sum = 0;
       for (int n = first; n <= last; ++n) sum += sharp[static_cast<std::size_t>(n)];
-      column[r] = std::max(column[r], 0.5f * sum / static_cast<float>(last - first + 1));
+      column[r] = std::max(column[r], 0.1f * sum / static_cast<float>(last - first + 1));
     }
   }
 }
