@@ -22,7 +22,7 @@ struct Resolution {
 };
 
 constexpr std::array<Resolution, 3> kResolutions = {
-    {{24576, 100.0, 32}, {4096, 300.0, 8}, {1024, 1200.0, 1}}};
+    {{24576, 90.0, 32}, {4096, 240.0, 8}, {1024, 1000.0, 1}}};
 
 // The most cells of one block held at once, all window lengths together: a
 // megabyte of floats, which stays in the processor's cache.
