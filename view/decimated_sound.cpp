@@ -82,9 +82,9 @@ DecimatedSound::DecimatedSound(const DecimatedSound& eighths) : factor_(32) {
   const long end = static_cast<long>(
       std::floor((eighths.first_ + static_cast<long>(eighths.values_.size())) / 4.0));
   const long shift = 4 * first_ - eighths.first_;  // the eighths' index of quarter first_
-  values_ = filterAndKeep(eighths.values_.data() + shift,
-                          static_cast<long>(eighths.values_.size()) - shift, 0,
-                          std::max(0L, end - first_), 4, filter);
+  const long left = static_cast<long>(eighths.values_.size()) - shift;
+  if (end <= first_ || left <= 0) return;
+  values_ = filterAndKeep(eighths.values_.data() + shift, left, 0, end - first_, 4, filter);
 }
 
 void DecimatedSound::windowed(long first, int count, const float* window, float* out) const {
@@ -97,12 +97,17 @@ void DecimatedSound::windowed(long first, int count, const float* window, float*
   const int end = static_cast<int>(std::clamp(size - base, long{begin}, long{count}));
   std::fill(out, out + begin, 0.0f);
   std::fill(out + end, out + count, 0.0f);
+  if (begin >= end) return;
+  const auto from = static_cast<std::size_t>(base + begin);
+  const int n = end - begin;
+  out += begin;
+  window += begin;
   if (factor_ == 1) {
-    const std::int16_t* samples = sound_->samples.data() + base;
-    for (int i = begin; i < end; ++i) out[i] = static_cast<float>(samples[i]) * window[i];
+    const std::int16_t* samples = sound_->samples.data() + from;
+    for (int i = 0; i < n; ++i) out[i] = static_cast<float>(samples[i]) * window[i];
   } else {
-    const float* values = values_.data() + base;
-    for (int i = begin; i < end; ++i) out[i] = values[i] * window[i];
+    const float* values = values_.data() + from;
+    for (int i = 0; i < n; ++i) out[i] = values[i] * window[i];
   }
 }
 
