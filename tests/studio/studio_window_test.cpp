@@ -440,7 +440,7 @@ TEST_F(StudioWindowTest, ChangesDuringAnAnalysisEndInOneAnalysisWithTheLastSetti
             toolsMml({"--no-stagger", "--unit", "30", "--optimise"}, {"--unit", "30"}));
 }
 
-TEST_F(StudioWindowTest, CancellingStopsTheAnalysisWithTheJobsMessage) {
+TEST_F(StudioWindowTest, CancellingStopsTheAnalysisAndSaysSoInTheInterfacesLanguage) {
   testing_support::WaveSpec spec;
   for (int i = 0; i < 60 * 44'100; ++i)
     spec.samples.push_back(
@@ -457,7 +457,7 @@ TEST_F(StudioWindowTest, CancellingStopsTheAnalysisWithTheJobsMessage) {
   cancel->trigger();
   ASSERT_TRUE(ended.wait(30'000));
   EXPECT_FALSE(ended.front().front().toBool());
-  EXPECT_EQ(window_->statusText(), QStringLiteral("中止しました"));
+  EXPECT_EQ(window_->statusText(), QStringLiteral("Analysis cancelled"));
   EXPECT_FALSE(window_->save());
 }
 
