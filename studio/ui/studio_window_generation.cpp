@@ -68,7 +68,12 @@ void StudioWindow::analysisFinished(const QString& message, bool ok) {
   if (!waveBytes_) return;
   progress_->hide();
   cancel_->hide();
-  if (ok) ok = adoptTrack();
+  // A job that ended well just as it was cancelled is dropped all the same:
+  // the person asked for the result shown to stay.
+  if (ok && !cancelling_)
+    ok = adoptTrack();
+  else
+    ok = false;
   if (ok) {
     view::VoiceTracks voices;
     if (view::readVoiceTracks(work_.trackPath(), voices).empty())
