@@ -20,13 +20,13 @@
 #include "cli/command_line.h"
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
-#include "cli/mml_step.h"
-#include "cli/plot_step.h"
-#include "cli/preview_step.h"
-#include "cli/sound_source.h"
 #include "generator/settings.h"
 #include "sound/sound_reader.h"
 #include "sound/wave_writer.h"
+#include "steps/mml_step.h"
+#include "steps/plot_step.h"
+#include "steps/preview_step.h"
+#include "steps/sound_source.h"
 #include "track/block_list.h"
 #include "track/file_system.h"
 #include "track/path_rules.h"
@@ -125,7 +125,7 @@ constexpr char kHelp[] =
 struct Options {
   analyser::AnalysisControls controls;
   generator::GenerationControls conversion;  // for --mml
-  cli::PreviewOptions preview;               // for --mml
+  steps::PreviewOptions preview;             // for --mml
   bool quiet = false;
   bool summary = false;
   bool help = false;
@@ -159,7 +159,7 @@ std::vector<cli::OptionSpec> optionSpecs() {
   };
   const auto& conversion = cli::conversionOptionSpecs();
   specs.insert(specs.end(), conversion.begin(), conversion.end());
-  return cli::withPreviewOptions(specs, "preview", false);
+  return steps::withPreviewOptions(specs, "preview", false);
 }
 
 // Which of the options that others depend on were given, last one first.
@@ -238,7 +238,7 @@ Options parseOptions(int argc, const char* const* argv) {
   Options options;
   options.error = line.error;
   if (options.error.empty())
-    options.error = cli::takePreviewOptions(line.options, "preview", options.preview);
+    options.error = steps::takePreviewOptions(line.options, "preview", options.preview);
   Given given;
   for (const auto& [name, value] : line.options) {
     if (!options.error.empty()) return options;
@@ -346,13 +346,13 @@ struct Worker {
 // then the steps that start from the track file.
 class FilePipeline {
  public:
-  FilePipeline(const Options& options, const cli::PlotStep& plot)
+  FilePipeline(const Options& options, const steps::PlotStep& plot)
       : options_(options), plot_(plot) {}
 
   // Where the track file of the file at `path` goes.
   std::string trackPathFor(const std::string& path) const {
     const std::string trimmed = track::trimTrailingWhitespace(path);
-    return options_.convert ? cli::convertedTrackPath(trimmed)
+    return options_.convert ? steps::convertedTrackPath(trimmed)
                             : track::replaceLastCharacters(trimmed, 4, ".dat");
   }
 
@@ -372,14 +372,14 @@ class FilePipeline {
       return finished(worker);
     }
     const std::string trimmed = track::trimTrailingWhitespace(path);
-    cli::ConvertedSound sound = cli::convertSound(trimmed);
+    steps::ConvertedSound sound = steps::convertSound(trimmed);
     if (!sound.error.empty()) return {false, sound.error, {}, {}};
     if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
-    trackPath = cli::convertedTrackPath(trimmed);
+    trackPath = steps::convertedTrackPath(trimmed);
     worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath});
     cli::FileOutcome outcome = finished(worker);
     if (outcome.succeeded && options_.keepWave && !sound.passedThrough) {
-      const std::string error = sound::writeWave16(cli::keptWavePath(trimmed), sound.samples,
+      const std::string error = sound::writeWave16(steps::keptWavePath(trimmed), sound.samples,
                                                    {static_cast<std::uint32_t>(sound::kTargetRate),
                                                     static_cast<std::uint16_t>(sound.channels)});
       if (!error.empty()) return {false, error, {}, {}};
@@ -398,10 +398,10 @@ class FilePipeline {
     }
     if (!options_.mml) return {true, analyser::kFinished, {}, {}};
     if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
-    return cli::convertTrack(options_.conversion, trackPath,
-                             [&](const generator::Generator& generator) {
-                               return afterConversion(generator, soundPath);
-                             });
+    return steps::convertTrack(options_.conversion, trackPath,
+                               [&](const generator::Generator& generator) {
+                                 return afterConversion(generator, soundPath);
+                               });
   }
 
   // With --mml: the piano roll, drawn over the sound that was analysed, and
@@ -417,8 +417,9 @@ class FilePipeline {
         return {false, error, {}, {}};
     }
     if (options_.preview.any()) {
-      const cli::PreviewRun run{generator.tempo(), generator.compensation(), options_.quiet, false};
-      return cli::previewOutcome(options_.preview, mmlPath, run, analyser::kFinished);
+      const steps::PreviewRun run{generator.tempo(), generator.compensation(), options_.quiet,
+                                  false};
+      return steps::previewOutcome(options_.preview, mmlPath, run, analyser::kFinished);
     }
     return {true, analyser::kFinished, {}, {}};
   }
@@ -426,9 +427,9 @@ class FilePipeline {
   // The second line of a refusal: how to get round it.
   std::string adviceFor(const std::string& path, const std::string& message) const {
     if (!options_.convert) {
-      if (std::string hint = cli::convertHint(path, message); !hint.empty()) return hint;
+      if (std::string hint = steps::convertHint(path, message); !hint.empty()) return hint;
     }
-    return cli::conversionAdvice(message);
+    return steps::conversionAdvice(message);
   }
 
   analyser::AnalysisControls withPath(const std::string& path) const {
@@ -443,7 +444,7 @@ class FilePipeline {
   }
 
   const Options& options_;
-  const cli::PlotStep& plot_;
+  const steps::PlotStep& plot_;
 };
 
 int runOneFile(const Options& options, const FilePipeline& pipeline) {
@@ -464,7 +465,7 @@ int runOneFile(const Options& options, const FilePipeline& pipeline) {
 
 bool wantedInFolder(const Options& options, const std::filesystem::path& file) {
   if (options.convert)
-    return !cli::isKeptWave(file.string()) && sound::describeSound(file.string()).error.empty();
+    return !steps::isKeptWave(file.string()) && sound::describeSound(file.string()).error.empty();
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -526,14 +527,14 @@ int usageError(const std::string& error) {
 
 int main(int argc, char** argv) {
   cli::installInterruptHandler();
-  cli::PlotStep plot("tonalyx-cli", false);
+  steps::PlotStep plot("tonalyx-cli", false);
   const std::vector<const char*> words = plot.takeOptions(argc, argv);
   if (!plot.usageError().empty()) return usageError(plot.usageError());
   const Options options = parseOptions(static_cast<int>(words.size()), words.data());
   if (!options.error.empty()) return usageError(options.error);
   if (options.help) {
     std::printf("%s%s%s\nWith --mml, after each conversion, on request:\n%s", kUsage, kHelp,
-                plot.help(), cli::previewManual("preview").c_str());
+                plot.help(), steps::previewManual("preview").c_str());
     return kExitSuccess;
   }
   if (options.version) {

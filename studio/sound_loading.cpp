@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "analyser/wave_reader.h"
-#include "cli/sound_source.h"
+#include "steps/sound_source.h"
 
 namespace studio {
 namespace {
@@ -35,7 +35,7 @@ LoadedSound loadSound(const std::string& path) {
     sound.error = path + ": cannot be read";
     return sound;
   }
-  cli::ConvertedSound converted = cli::convertSound(path);
+  steps::ConvertedSound converted = steps::convertSound(path);
   if (!converted.error.empty()) {
     sound.problem = LoadProblem::notSound;
     sound.error = converted.error;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "cli/sound_source.h"
+#include "steps/sound_source.h"
 #include "track/path_rules.h"
 #include "track/whole_file.h"
 
@@ -33,7 +33,7 @@ std::string mmlPathFor(const std::string& soundPath) {
 }
 
 std::string trackPathFor(const std::string& soundPath) {
-  return cli::convertedTrackPath(soundPath);
+  return steps::convertedTrackPath(soundPath);
 }
 
 std::string copyWhole(const std::string& from, const std::string& to) {

@@ -1,4 +1,4 @@
-#include "cli/sound_source.h"
+#include "steps/sound_source.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +10,7 @@
 #include "sound/wave_writer.h"
 #include "track/path_rules.h"
 
-namespace cli {
+namespace steps {
 namespace {
 
 constexpr char kKeptSuffix[] = ".44k.wav";
@@ -94,4 +94,4 @@ std::string convertHint(const std::string& path, const std::string& message) {
          "; tonalyx-cli --convert reads it.";
 }
 
-}  // namespace cli
+}  // namespace steps

@@ -7,7 +7,7 @@
 
 #include "sound/sound_reader.h"
 
-namespace cli {
+namespace steps {
 
 struct ConvertedSound {
   std::string waveBytes;  // a WAV file the analysis job reads as it reads a file
@@ -34,4 +34,4 @@ bool isKeptWave(const std::string& path);
 // it, a line saying what the file is and that --convert takes it; else empty.
 std::string convertHint(const std::string& path, const std::string& message);
 
-}  // namespace cli
+}  // namespace steps
