@@ -106,22 +106,19 @@ void MmlEditor::updateMarks() {
     // The reader counts bytes; the line is UTF-8.
     const QByteArray bytes = block.text().toUtf8();
     const int byte = std::clamp(problemColumn_ - 1, 0, static_cast<int>(bytes.size()));
-    int from = QString::fromUtf8(bytes.left(byte)).size();
-    int to = from;
+    // The character the reader stopped at; past the end of the line, the last one.
     const QString text = block.text();
-    while (to < text.size() && !text.at(to).isSpace()) ++to;
-    if (to == from) {
-      // Past the end of the line: the last character, or the line's room.
-      from = std::max(0, static_cast<int>(text.size()) - 1);
-      to = text.size();
-    }
+    int from = std::min(static_cast<int>(QString::fromUtf8(bytes.left(byte)).size()),
+                        std::max(0, static_cast<int>(text.size()) - 1));
+    const int to = from + 1;
     QTextEdit::ExtraSelection mark;
     mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     mark.format.setUnderlineColor(QColor(0xd0, 0x10, 0x30));
+    mark.format.setBackground(QColor(0xf6, 0xc4, 0xcc));
     mark.format.setToolTip(problemWords_);
     mark.cursor = QTextCursor(block);
     mark.cursor.setPosition(block.position() + from);
-    mark.cursor.setPosition(block.position() + std::max(to, from + 1), QTextCursor::KeepAnchor);
+    mark.cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
     marks.append(mark);
   }
   setExtraSelections(marks);

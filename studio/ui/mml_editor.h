@@ -17,8 +17,8 @@ class MmlEditor final : public QPlainTextEdit {
   // Replaces the text without it counting as an edit (a new generation, a
   // file opened, an undo): the text is then unmodified.
   void setText(const QString& text);
-  // Underlines from `column` (from 1, in bytes of the line's UTF-8) to the
-  // end of the word at `line` (from 1), or marks nothing with line 0.
+  // Underlines the character at `column` (from 1, in bytes of the line's
+  // UTF-8) of `line` (from 1), or marks nothing with line 0.
   void markProblem(int line, int column, const QString& words);
   void clearProblem();
   bool hasProblem() const { return problemLine_ > 0; }

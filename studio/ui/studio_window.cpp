@@ -74,9 +74,13 @@ StudioWindow::~StudioWindow() = default;
 // the MML text.
 void StudioWindow::buildViews() {
   panel_ = new SettingsPanel(this);
-  spectrogram_ = new SpectrogramView(axis_, this);
-  pianoRoll_ = new PianoRollView(axis_, this);
+  spectrogram_ = new SpectrogramView(axis_, pitch_, this);
+  pianoRoll_ = new PianoRollView(axis_, pitch_, this);
   switches_ = new ChannelSwitches(this);
+  // As wide as the switches of five channels, whatever the text holds.
+  switches_->setChannels("12345");
+  switches_->setFixedWidth(switches_->sizeHint().width());
+  switches_->setChannels({});
   mmlView_ = new MmlEditor(this);
   mmlView_->setObjectName(QStringLiteral("mml"));
   // Edit > Undo goes through the window's history, settings and text alike.
@@ -84,17 +88,20 @@ void StudioWindow::buildViews() {
   mmlView_->setPlaceholderText(
       tr("The MML text appears here once the sound is analysed, or open one."));
 
-  // The views line up in time: the channel switches stand beside the piano
-  // roll, and the same room is left free beside the spectrogram.
+  // The views line up in time and pitch: the channel switches stand beside
+  // the piano roll, and the spectrogram reaches over them with its plot
+  // starting where the piano roll's does.
   auto* views = new QWidget(this);
   auto* grid = new QGridLayout(views);
   grid->setContentsMargins(0, 0, 0, 0);
-  grid->addWidget(spectrogram_, 0, 1);
+  grid->setHorizontalSpacing(4);
+  grid->addWidget(spectrogram_, 0, 0, 1, 2);
   grid->addWidget(switches_, 1, 0, Qt::AlignTop);
   grid->addWidget(pianoRoll_, 1, 1);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(0, 1);
   grid->setRowStretch(1, 1);
+  spectrogram_->setLeadingRoom(switches_->width() + grid->horizontalSpacing());
 
   rightSplit_ = new QSplitter(Qt::Vertical, this);
   rightSplit_->setObjectName(QStringLiteral("rightSplit"));
@@ -127,6 +134,7 @@ void StudioWindow::connectParts() {
     connect(view, &TimelineView::seekRequested, &playback_, &Playback::seek);
     connect(view, &TimelineView::readOut, readOut_, &QLabel::setText);
     connect(view, &TimelineView::axisChanged, this, [this] {
+      spectrogram_->refresh();
       spectrogram_->update();
       pianoRoll_->update();
     });

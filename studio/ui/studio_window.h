@@ -17,6 +17,7 @@
 #include "studio/generation.h"
 #include "studio/latest_task.h"
 #include "studio/mml_text.h"
+#include "studio/pitch_axis.h"
 #include "studio/playback.h"
 #include "studio/preview_render.h"
 #include "studio/sound_loading.h"
@@ -186,6 +187,7 @@ class StudioWindow final : public QMainWindow {
 
   WorkFolder work_;
   TimeAxis axis_;
+  PitchAxis pitch_;
   AnalysisRunner runner_;
   LatestTask loader_;
   LatestTask renderer_;

@@ -75,6 +75,7 @@ void StudioWindow::buildMenus() {
   zoomOut->setShortcut(QKeySequence::ZoomOut);
   QAction* whole = views->addAction(tr("The &Whole Sound"), this, [this] {
     axis_.showAll();
+    pitch_.showAll();
     spectrogram_->refresh();
     spectrogram_->update();
     pianoRoll_->update();
