@@ -94,9 +94,11 @@ struct Layer {
         endRow = std::max(endRow, r + 1);
       }
     }
-    // A few bins beyond, whose energy belongs inside.
+    // A few bins beyond, whose energy belongs inside; none above what the
+    // thinned-out sound keeps intact (the rows it serves end well below).
     firstBin = static_cast<int>(std::floor(low / transform.binHertz())) - 3;
-    lastBin = static_cast<int>(std::ceil(high / transform.binHertz())) + 3;
+    lastBin = std::min(static_cast<int>(std::ceil(high / transform.binHertz())) + 3,
+                       static_cast<int>(passband(transform.factor()) / transform.binHertz()));
   }
 
   // How far from the picture a window can reach into it.
