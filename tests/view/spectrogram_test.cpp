@@ -74,6 +74,12 @@ TEST(Spectrogram, EqualSinesLieOnTheirRowsAtTheSameLevel) {
       EXPECT_NEAR(s.level(c, loudestRow(s, c)), -6.02, 0.5) << hz << " Hz, column " << c;
     }
     EXPECT_LT(s.level(10, axis.row(hz * 1.5)), -60) << hz;
+    // The long windows read the sound thinned out; nothing high folds down
+    // into their rows.
+    if (hz > 2000) {
+      for (int r = axis.row(700.0); r < request.rows; ++r)
+        ASSERT_LT(s.level(10, r), -70) << hz << " Hz at " << axis.hertz(r + 0.5) << " Hz";
+    }
   }
 }
 
