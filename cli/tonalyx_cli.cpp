@@ -296,17 +296,14 @@ class TerminalHost : public analyser::JobHost {
 
   bool openProgress() override {
     if (!drawProgress_) return false;
-    started_ = Clock::now();
+    share_.start();
     open_ = true;
     return true;
   }
 
   void updateProgress(double remainingSeconds) override {
-    // The share done, from the time spent so far and the time still expected.
-    const double spent = std::chrono::duration<double>(Clock::now() - started_).count();
-    const double total = spent + std::max(remainingSeconds, 0.0);
-    const double done = total > 0 ? spent / total : 0.0;
-    const int filled = std::clamp(static_cast<int>(done * kBarWidth), 0, kBarWidth);
+    const int filled =
+        std::clamp(static_cast<int>(share_.at(remainingSeconds) * kBarWidth), 0, kBarWidth);
     const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
     std::fprintf(stderr, "\r%s [%s]\x1b[K", analyser::remainingTimeText(remainingSeconds).c_str(),
                  bar.c_str());
@@ -325,11 +322,10 @@ class TerminalHost : public analyser::JobHost {
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
   static constexpr int kBarWidth = 30;
   bool drawProgress_;
   bool open_ = false;
-  Clock::time_point started_;
+  analyser::ShareDone share_;
   analyser::Analyser* analyser_ = nullptr;
   std::string message_;
 };
@@ -423,26 +419,28 @@ class FilePipeline {
   cli::FileOutcome run(const std::string& path, Worker& worker) const {
     if (options_.imitate) return imitateSound(track::trimTrailingWhitespace(path), worker);
     std::string trackPath;
-    cli::FileOutcome outcome = analyse(path, worker, trackPath);
-    if (outcome.succeeded) outcome = runFollowingSteps(path, trackPath);
-    if (!outcome.succeeded) outcome.advice = adviceFor(path, outcome.message);
-    return outcome;
+    const cli::FileOutcome outcome = analyse(path, worker, trackPath);
+    return outcome.succeeded ? runFollowingSteps(path, trackPath) : outcome;
   }
 
  private:
   cli::FileOutcome analyse(const std::string& path, Worker& worker, std::string& trackPath) const {
     if (!options_.convert) {
-      worker.analyser.runAnalysisJob(withPath(path));
+      const analyser::JobOutcome job = worker.analyser.runAnalysisJob(withPath(path));
       trackPath = worker.analyser.lastOutputPath();
-      return finished(worker);
+      cli::FileOutcome outcome = ended(job, worker);
+      // How to get round a sound in another form.
+      if (job == analyser::JobOutcome::soundInAnotherForm)
+        outcome.advice = steps::convertHint(path);
+      return outcome;
     }
     const std::string trimmed = track::trimTrailingWhitespace(path);
     steps::ConvertedSound sound = steps::convertSound(trimmed);
     if (!sound.error.empty()) return {false, sound.error, {}, {}};
     if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
     trackPath = steps::convertedTrackPath(trimmed);
-    worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath});
-    cli::FileOutcome outcome = finished(worker);
+    cli::FileOutcome outcome = ended(
+        worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath}), worker);
     if (outcome.succeeded && options_.keepWave && !sound.passedThrough) {
       const std::string error = sound::writeWave16(steps::keptWavePath(trimmed), sound.samples,
                                                    {static_cast<std::uint32_t>(sound::kTargetRate),
@@ -507,23 +505,14 @@ class FilePipeline {
     return steps::previewOutcome(preview, mmlPath, run, analyser::kFinished);
   }
 
-  // The second line of a refusal: how to get round it.
-  std::string adviceFor(const std::string& path, const std::string& message) const {
-    if (!options_.convert) {
-      if (std::string hint = steps::convertHint(path, message); !hint.empty()) return hint;
-    }
-    return steps::conversionAdvice(message);
-  }
-
   analyser::AnalysisControls withPath(const std::string& path) const {
     analyser::AnalysisControls controls = options_.controls;
     controls.pathText = path;
     return controls;
   }
 
-  static cli::FileOutcome finished(const Worker& worker) {
-    const std::string& message = worker.host.message();
-    return {message == analyser::kFinished, message, {}, {}};
+  static cli::FileOutcome ended(analyser::JobOutcome job, const Worker& worker) {
+    return {job == analyser::JobOutcome::finished, worker.host.message(), {}, {}};
   }
 
   const Options& options_;
@@ -636,9 +625,10 @@ int main(int argc, char** argv) {
     check.pathText = "check.dat";
     generator::GenerationSettings settings;
     std::string ignoredPath;
-    if (std::string refused = generator::readGenerationSettings(check, settings, ignoredPath);
-        !refused.empty()) {
-      std::fprintf(stderr, "%s\n", refused.c_str());
+    if (const generator::SettingsRefusal refusal =
+            generator::readGenerationSettings(check, settings, ignoredPath);
+        refusal.refused()) {
+      std::fprintf(stderr, "%s\n", refusal.message.c_str());
       return kExitJobFailed;
     }
   }
