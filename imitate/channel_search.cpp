@@ -14,8 +14,8 @@ namespace imitate {
 namespace {
 
 constexpr int kPitchesPerFrame = 6;
-constexpr int kFullScores = 8;
-constexpr int kBeamWidth = 12;
+constexpr int kFullScores = 6;
+constexpr int kBeamWidth = 8;
 // Change costs, in the score's units (dB squared summed over the bands): a
 // change must buy this much closeness to be taken.
 constexpr float kChangeCost = 4.0f * player::kBandCount;
