@@ -1,11 +1,11 @@
 #pragma once
 // Reads any sound file libsndfile reads (WAV of every sample format,
-// WAVE_FORMAT_EXTENSIBLE, FLAC, Ogg Vorbis, Opus, MP3, AIFF, CAF, ...) and
-// brings it to what the analyser and the windows take: 44,100 Hz (resampled
-// with libsoxr at its very-high-quality setting, unless already there), one or
-// two channels (more are mixed down to one by their mean), and 16-bit samples
-// by rounding and clipping. No dither: the same file gives the same samples on
-// every run.
+// WAVE_FORMAT_EXTENSIBLE, FLAC, Ogg Vorbis, Opus, MP3, AIFF, CAF, ...), and
+// what it does not through FFmpeg's libraries (AAC/M4A, ALAC, WMA, AC-3, Opus
+// and Vorbis in any container, the sound of a video), and brings it to what the analyser and the
+// windows take: 44,100 Hz (resampled with libsoxr at its very-high-quality setting, unless already
+// there), one or two channels (more are mixed down to one by their mean), and 16-bit samples by
+// rounding and clipping. No dither: the same file gives the same samples on every run.
 
 #include <cstdint>
 #include <span>
@@ -18,15 +18,24 @@ inline constexpr int kTargetRate = 44'100;
 
 // What a sound file holds, as its header tells.
 struct SoundDescription {
-  std::string container;     // libsndfile's name, e.g. "FLAC (Free Lossless Audio Codec)"
-  std::string sampleFormat;  // e.g. "Signed 24 bit PCM"
+  // The decoder's names: libsndfile's "FLAC (Free Lossless Audio Codec)" and
+  // "Signed 24 bit PCM", or FFmpeg's "QuickTime / MOV" and "AAC (Advanced
+  // Audio Coding)".
+  std::string container;
+  std::string sampleFormat;
   int sampleRate = 0;
   int channels = 0;
   std::int64_t frames = 0;  // sample times, one value per channel each
+  // True for compressed sound whose frames are the header's estimate: every
+  // frame that decodes is taken, whether more or fewer.
+  bool lengthIsEstimate = false;
 };
 
 // "FLAC (Free Lossless Audio Codec), Signed 24 bit PCM, 48000 Hz, 2 channels, 0:05.000"
 std::string describeText(const SoundDescription& description);
+
+// A length or a place in a sound as minutes, seconds and thousandths: "2:05.250".
+std::string lengthText(double seconds);
 
 struct DescribeResult {
   SoundDescription description;
@@ -40,6 +49,11 @@ struct ReadOptions {
   // Stop once this many 44,100 Hz frames are there (a caller with a length
   // limit needs no more than one past it); negative for the whole sound.
   std::int64_t maxFrames = -1;
+  // A part of the sound, in seconds from its start: from `startSeconds` to
+  // `endSeconds` (negative for the end of the sound). A start at or past the
+  // end of the sound, or an end past it, is refused.
+  double startSeconds = 0;
+  double endSeconds = -1;
 };
 
 struct SoundSamples {
@@ -47,7 +61,8 @@ struct SoundSamples {
   int channels = 0;                   // 1 or 2
   SoundDescription source;            // the file as it was
   // One line saying why the file could not be read: not a sound file, a
-  // decoding error, or a file that ends before the frames it declares.
+  // decoding error, a file that ends before the frames it declares, or a
+  // part that is not in the sound.
   std::string error;
 };
 
