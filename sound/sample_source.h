@@ -43,4 +43,8 @@ struct OpenedSource {
   bool recognised = false;
 };
 
+// Converts what `source` gives as readSound does: the part asked for, mixed,
+// resampled and rounded.
+SoundSamples readFromSource(SampleSource& source, const ReadOptions& options);
+
 }  // namespace sound

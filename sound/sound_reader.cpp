@@ -114,7 +114,9 @@ std::string goToStart(SampleSource& source, std::int64_t start, int channels) {
   return {};
 }
 
-SoundSamples readSource(SampleSource& source, const ReadOptions& options) {
+}  // namespace
+
+SoundSamples readFromSource(SampleSource& source, const ReadOptions& options) {
   SoundSamples result;
   result.source = source.description();
   const SoundDescription& info = result.source;
@@ -197,6 +199,8 @@ SoundSamples readSource(SampleSource& source, const ReadOptions& options) {
   return result;
 }
 
+namespace {
+
 // libsndfile first, for everything it reads; FFmpeg for the rest. When
 // neither knows the file, libsndfile's reason is given.
 OpenedSource openSource(const SoundInput& input) {
@@ -213,7 +217,7 @@ SoundSamples readInput(const SoundInput& input, const ReadOptions& options) {
     failed.error = opened.error;
     return failed;
   }
-  return readSource(*opened.source, options);
+  return readFromSource(*opened.source, options);
 }
 
 }  // namespace
