@@ -222,14 +222,6 @@ SoundSamples readInput(const SoundInput& input, const ReadOptions& options) {
 
 }  // namespace
 
-std::string lengthText(double seconds) {
-  const auto minutes = static_cast<long long>(seconds / 60);
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld:%06.3f", minutes,
-                seconds - 60.0 * static_cast<double>(minutes));
-  return text;
-}
-
 std::string describeText(const SoundDescription& d) {
   const double seconds = d.sampleRate > 0 ? static_cast<double>(d.frames) / d.sampleRate : 0.0;
   return d.container + ", " + d.sampleFormat + ", " + std::to_string(d.sampleRate) + " Hz, " +

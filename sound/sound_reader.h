@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "sound/time_text.h"
+
 namespace sound {
 
 inline constexpr int kTargetRate = 44'100;
@@ -33,9 +35,6 @@ struct SoundDescription {
 
 // "FLAC (Free Lossless Audio Codec), Signed 24 bit PCM, 48000 Hz, 2 channels, 0:05.000"
 std::string describeText(const SoundDescription& description);
-
-// A length or a place in a sound as minutes, seconds and thousandths: "2:05.250".
-std::string lengthText(double seconds);
 
 struct DescribeResult {
   SoundDescription description;
