@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "cli/preview_step.h"
 #include "cli/sound_source.h"
 #include "generator/settings.h"
+#include "sound/sound_file_names.h"
 #include "sound/sound_reader.h"
 #include "sound/wave_writer.h"
 #include "track/block_list.h"
@@ -43,7 +45,8 @@ constexpr int kMaxThreads = 1024;
 constexpr char kUsage[] =
     "Usage: tonalyx-cli [--unit 15|20|30|60] [--stagger|--no-stagger]\n"
     "                   [--optimise|--no-optimise] [--threads N] [--summary] [--quiet]\n"
-    "                   [--convert [--keep-wav]] [--recursive] [--jobs N]\n"
+    "                   [--convert [--keep-wav] [--start TIME] [--end TIME]]\n"
+    "                   [--recursive] [--jobs N]\n"
     "                   [--mml [CONVERSION OPTIONS]] [--] FILE|FOLDER...\n";
 
 constexpr char kHelp[] =
@@ -78,20 +81,32 @@ constexpr char kHelp[] =
     "  --              End the options, so that a path may begin with \"-\".\n"
     "\n"
     "Any sound file:\n"
-    "  --convert       Read any file libsndfile reads (WAV of any rate and\n"
-    "                  sample format, FLAC, Ogg Vorbis, Opus, MP3, AIFF, CAF,\n"
-    "                  ...): resampled to 44,100 Hz, more than two channels\n"
-    "                  mixed down to one, 16-bit by rounding. A WAV the analysis\n"
-    "                  takes as it is stays untouched. The track file replaces\n"
-    "                  the extension: talk.flac gives talk.dat.\n"
+    "  --convert       Read any sound file: what libsndfile reads (WAV of any\n"
+    "                  rate and sample format, FLAC, Ogg Vorbis, Opus, MP3, AIFF,\n"
+    "                  CAF, ...), and through FFmpeg's libraries the rest (M4A\n"
+    "                  with AAC or ALAC, WMA, AC-3, WebM, MKV, and the sound of\n"
+    "                  an MP4, MOV or AVI video): resampled to 44,100 Hz, more\n"
+    "                  than two channels mixed down to one, 16-bit by rounding.\n"
+    "                  A compressed file gives every frame that decodes, without\n"
+    "                  the encoder's delay where the file states it. A WAV the\n"
+    "                  analysis takes as it is stays untouched. The track file\n"
+    "                  replaces the extension: talk.m4a gives talk.dat.\n"
     "  --keep-wav      With --convert, also write the converted sound beside it\n"
     "                  as a 44,100 Hz 16-bit WAV (talk.44k.wav) for the windows.\n"
+    "  --start TIME    With --convert, take the sound from TIME on.\n"
+    "  --end TIME      With --convert, take the sound up to TIME. A TIME is\n"
+    "                  seconds (90.5), M:SS (1:30), M:SS.mmm (1:30.250) or\n"
+    "                  H:MM:SS (1:02:30) from the start of the file. The part\n"
+    "                  must lie in the sound and last at most ten minutes: the\n"
+    "                  way to take one from a longer recording.\n"
     "\n"
     "Many files:\n"
     "  FILE|FOLDER...  Any number of files and folders. A folder stands for its\n"
     "                  .wav files (with --convert, every sound file but\n"
-    "                  *.44k.wav). With several files each gets a line\n"
-    "                  \"PATH: message\", and a last line sums up.\n"
+    "                  *.44k.wav: those libsndfile reads, and .m4a, .mp4, .aac,\n"
+    "                  .wma, .webm, .mkv, .avi, .mov, ...). With several files\n"
+    "                  each gets a line \"PATH: message\", and a last line sums\n"
+    "                  up.\n"
     "  --recursive     Take the files in sub-folders too.\n"
     "  --jobs N        Files analysed at once; 0, the default, means one per\n"
     "                  hardware thread.\n"
@@ -135,6 +150,7 @@ struct Options {
   bool mml = false;
   bool recursive = false;
   bool pitchSortNote = false;  // --stagger turned the pitch sort off
+  sound::ReadOptions part;     // --start and --end
   int threads = 0;
   int jobs = 0;
   std::vector<std::string> paths;
@@ -151,11 +167,12 @@ bool parseCount(const std::string& text, int& count) {
 
 std::vector<cli::OptionSpec> optionSpecs() {
   std::vector<cli::OptionSpec> specs = {
-      {"unit", true}, {"stagger"},           {"no-stagger"},
-      {"optimise"},   {"no-optimise"},       {"threads", true},
-      {"summary"},    {"quiet", false, 'q'}, {"help", false, 'h'},
-      {"version"},    {"convert"},           {"keep-wav"},
-      {"mml"},        {"recursive"},         {"jobs", true},
+      {"unit", true},  {"stagger"},           {"no-stagger"},
+      {"optimise"},    {"no-optimise"},       {"threads", true},
+      {"summary"},     {"quiet", false, 'q'}, {"help", false, 'h'},
+      {"version"},     {"convert"},           {"keep-wav"},
+      {"mml"},         {"recursive"},         {"jobs", true},
+      {"start", true}, {"end", true},
   };
   const auto& conversion = cli::conversionOptionSpecs();
   specs.insert(specs.end(), conversion.begin(), conversion.end());
@@ -167,6 +184,7 @@ struct Given {
   std::string stagger;     // "stagger", "no-stagger" or empty
   std::string pitchSort;   // "pitch-sort", "no-pitch-sort" or empty
   std::string conversion;  // the last of scorvane-cli's options given
+  std::string part;        // the last of --start and --end given
 };
 
 // Applies one option; returns a usage error, empty when the value is good.
@@ -187,6 +205,13 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
   } else if (name == "threads" || name == "jobs") {
     if (!parseCount(value, name == "threads" ? options.threads : options.jobs))
       return "--" + name + " must be a whole number from 0 to 1024, not '" + value + "'";
+  } else if (name == "start" || name == "end") {
+    const std::optional<double> seconds = sound::parseTime(value);
+    if (!seconds)
+      return "--" + name + " must be a time such as 90, 1:30, 1:30.250 or 1:02:30, not '" + value +
+             "'";
+    (name == "start" ? options.part.startSeconds : options.part.endSeconds) = *seconds;
+    given.part = name;
   } else if (cli::isConversionOption(name)) {
     if (!cli::applyConversionOption(name, value, options.conversion))
       return "invalid value '" + value + "' for --" + name;
@@ -227,6 +252,10 @@ std::string settleMmlDefaults(Options& options, const Given& given) {
 std::string checkCombinations(Options& options, const Given& given) {
   if (options.paths.empty()) return "no WAVFILE given";
   if (options.keepWave && !options.convert) return "--keep-wav needs --convert";
+  if (!given.part.empty() && !options.convert) return "--" + given.part + " needs --convert";
+  if (options.part.endSeconds >= 0 && options.part.endSeconds <= options.part.startSeconds)
+    return options.part.startSeconds > 0 ? "--end must come after --start"
+                                         : "--end must be later than 0";
   if (!given.conversion.empty() && !options.mml) return "--" + given.conversion + " needs --mml";
   if (options.preview.any() && !options.mml) return "the preview options need --mml";
   if (options.summary && !cli::namesOneFile(options.paths)) return "--summary takes one file";
@@ -428,6 +457,9 @@ class FilePipeline {
     if (!options_.convert) {
       if (std::string hint = cli::convertHint(path, message); !hint.empty()) return hint;
     }
+    if (options_.convert && message == analyser::kTooLong)
+      return "Take a part of at most ten minutes with --start TIME and --end TIME, for example "
+             "--start 12:00 --end 22:00.";
     return cli::conversionAdvice(message);
   }
 
@@ -462,9 +494,15 @@ int runOneFile(const Options& options, const FilePipeline& pipeline) {
   return kExitSuccess;
 }
 
+// With --convert, a folder's sound files: every file libsndfile reads, and
+// those with a name of what FFmpeg reads (not the preview's .vgm, which it
+// would play), but never a converted sound kept beside its original.
 bool wantedInFolder(const Options& options, const std::filesystem::path& file) {
-  if (options.convert)
-    return !cli::isKeptWave(file.string()) && sound::describeSound(file.string()).error.empty();
+  if (options.convert) {
+    const std::string path = file.string();
+    return !cli::isKeptWave(path) &&
+           sound::describeSound(path, sound::hasFfmpegExtension(path)).error.empty();
+  }
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });

@@ -203,9 +203,9 @@ namespace {
 
 // libsndfile first, for everything it reads; FFmpeg for the rest. When
 // neither knows the file, libsndfile's reason is given.
-OpenedSource openSource(const SoundInput& input) {
+OpenedSource openSource(const SoundInput& input, bool tryFfmpeg = true) {
   OpenedSource opened = openWithSndfile(input);
-  if (opened.source) return opened;
+  if (opened.source || !tryFfmpeg) return opened;
   OpenedSource fallback = openWithFfmpeg(input);
   return fallback.recognised ? std::move(fallback) : std::move(opened);
 }
@@ -229,9 +229,9 @@ std::string describeText(const SoundDescription& d) {
          lengthText(seconds);
 }
 
-DescribeResult describeSound(const std::string& path) {
+DescribeResult describeSound(const std::string& path, bool tryFfmpeg) {
   DescribeResult result;
-  const OpenedSource opened = openSource({path, {}, false});
+  const OpenedSource opened = openSource({path, {}, false}, tryFfmpeg);
   if (opened.source)
     result.description = opened.source->description();
   else

@@ -41,8 +41,9 @@ struct DescribeResult {
   std::string error;  // empty when the file could be opened
 };
 
-// Opens the file only as far as its header; reads no samples.
-DescribeResult describeSound(const std::string& path);
+// Opens the file only as far as its header; reads no samples. Without
+// `tryFfmpeg`, only libsndfile is asked.
+DescribeResult describeSound(const std::string& path, bool tryFfmpeg = true);
 
 struct ReadOptions {
   // Stop once this many 44,100 Hz frames are there (a caller with a length
