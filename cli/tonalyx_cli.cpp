@@ -21,14 +21,14 @@
 #include "cli/command_line.h"
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
-#include "cli/mml_step.h"
-#include "cli/plot_step.h"
-#include "cli/preview_step.h"
-#include "cli/sound_source.h"
 #include "generator/settings.h"
 #include "sound/sound_file_names.h"
 #include "sound/sound_reader.h"
 #include "sound/wave_writer.h"
+#include "steps/mml_step.h"
+#include "steps/plot_step.h"
+#include "steps/preview_step.h"
+#include "steps/sound_source.h"
 #include "track/block_list.h"
 #include "track/file_system.h"
 #include "track/path_rules.h"
@@ -140,7 +140,7 @@ constexpr char kHelp[] =
 struct Options {
   analyser::AnalysisControls controls;
   generator::GenerationControls conversion;  // for --mml
-  cli::PreviewOptions preview;               // for --mml
+  steps::PreviewOptions preview;             // for --mml
   bool quiet = false;
   bool summary = false;
   bool help = false;
@@ -150,7 +150,7 @@ struct Options {
   bool mml = false;
   bool recursive = false;
   bool pitchSortNote = false;  // --stagger turned the pitch sort off
-  sound::ReadOptions part;     // --start and --end
+  sound::SoundPart part;       // --start and --end
   int threads = 0;
   int jobs = 0;
   std::vector<std::string> paths;
@@ -176,7 +176,7 @@ std::vector<cli::OptionSpec> optionSpecs() {
   };
   const auto& conversion = cli::conversionOptionSpecs();
   specs.insert(specs.end(), conversion.begin(), conversion.end());
-  return cli::withPreviewOptions(specs, "preview", false);
+  return steps::withPreviewOptions(specs, "preview", false);
 }
 
 // Which of the options that others depend on were given, last one first.
@@ -267,7 +267,7 @@ Options parseOptions(int argc, const char* const* argv) {
   Options options;
   options.error = line.error;
   if (options.error.empty())
-    options.error = cli::takePreviewOptions(line.options, "preview", options.preview);
+    options.error = steps::takePreviewOptions(line.options, "preview", options.preview);
   Given given;
   for (const auto& [name, value] : line.options) {
     if (!options.error.empty()) return options;
@@ -375,13 +375,13 @@ struct Worker {
 // then the steps that start from the track file.
 class FilePipeline {
  public:
-  FilePipeline(const Options& options, const cli::PlotStep& plot)
+  FilePipeline(const Options& options, const steps::PlotStep& plot)
       : options_(options), plot_(plot) {}
 
   // Where the track file of the file at `path` goes.
   std::string trackPathFor(const std::string& path) const {
     const std::string trimmed = track::trimTrailingWhitespace(path);
-    return options_.convert ? cli::convertedTrackPath(trimmed)
+    return options_.convert ? steps::convertedTrackPath(trimmed)
                             : track::replaceLastCharacters(trimmed, 4, ".dat");
   }
 
@@ -401,14 +401,14 @@ class FilePipeline {
       return finished(worker);
     }
     const std::string trimmed = track::trimTrailingWhitespace(path);
-    cli::ConvertedSound sound = cli::convertSound(trimmed);
+    steps::ConvertedSound sound = steps::convertSound(trimmed, options_.part);
     if (!sound.error.empty()) return {false, sound.error, {}, {}};
     if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
-    trackPath = cli::convertedTrackPath(trimmed);
+    trackPath = steps::convertedTrackPath(trimmed);
     worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath});
     cli::FileOutcome outcome = finished(worker);
     if (outcome.succeeded && options_.keepWave && !sound.passedThrough) {
-      const std::string error = sound::writeWave16(cli::keptWavePath(trimmed), sound.samples,
+      const std::string error = sound::writeWave16(steps::keptWavePath(trimmed), sound.samples,
                                                    {static_cast<std::uint32_t>(sound::kTargetRate),
                                                     static_cast<std::uint16_t>(sound.channels)});
       if (!error.empty()) return {false, error, {}, {}};
@@ -427,10 +427,10 @@ class FilePipeline {
     }
     if (!options_.mml) return {true, analyser::kFinished, {}, {}};
     if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
-    return cli::convertTrack(options_.conversion, trackPath,
-                             [&](const generator::Generator& generator) {
-                               return afterConversion(generator, soundPath);
-                             });
+    return steps::convertTrack(options_.conversion, trackPath,
+                               [&](const generator::Generator& generator) {
+                                 return afterConversion(generator, soundPath);
+                               });
   }
 
   // With --mml: the piano roll, drawn over the sound that was analysed, and
@@ -446,8 +446,9 @@ class FilePipeline {
         return {false, error, {}, {}};
     }
     if (options_.preview.any()) {
-      const cli::PreviewRun run{generator.tempo(), generator.compensation(), options_.quiet, false};
-      return cli::previewOutcome(options_.preview, mmlPath, run, analyser::kFinished);
+      const steps::PreviewRun run{generator.tempo(), generator.compensation(), options_.quiet,
+                                  false};
+      return steps::previewOutcome(options_.preview, mmlPath, run, analyser::kFinished);
     }
     return {true, analyser::kFinished, {}, {}};
   }
@@ -455,12 +456,12 @@ class FilePipeline {
   // The second line of a refusal: how to get round it.
   std::string adviceFor(const std::string& path, const std::string& message) const {
     if (!options_.convert) {
-      if (std::string hint = cli::convertHint(path, message); !hint.empty()) return hint;
+      if (std::string hint = steps::convertHint(path, message); !hint.empty()) return hint;
     }
     if (options_.convert && message == analyser::kTooLong)
       return "Take a part of at most ten minutes with --start TIME and --end TIME, for example "
              "--start 12:00 --end 22:00.";
-    return cli::conversionAdvice(message);
+    return steps::conversionAdvice(message);
   }
 
   analyser::AnalysisControls withPath(const std::string& path) const {
@@ -475,7 +476,7 @@ class FilePipeline {
   }
 
   const Options& options_;
-  const cli::PlotStep& plot_;
+  const steps::PlotStep& plot_;
 };
 
 int runOneFile(const Options& options, const FilePipeline& pipeline) {
@@ -500,7 +501,7 @@ int runOneFile(const Options& options, const FilePipeline& pipeline) {
 bool wantedInFolder(const Options& options, const std::filesystem::path& file) {
   if (options.convert) {
     const std::string path = file.string();
-    return !cli::isKeptWave(path) &&
+    return !steps::isKeptWave(path) &&
            sound::describeSound(path, sound::hasFfmpegExtension(path)).error.empty();
   }
   std::string extension = file.extension().string();
@@ -564,14 +565,14 @@ int usageError(const std::string& error) {
 
 int main(int argc, char** argv) {
   cli::installInterruptHandler();
-  cli::PlotStep plot("tonalyx-cli", false);
+  steps::PlotStep plot("tonalyx-cli", false);
   const std::vector<const char*> words = plot.takeOptions(argc, argv);
   if (!plot.usageError().empty()) return usageError(plot.usageError());
   const Options options = parseOptions(static_cast<int>(words.size()), words.data());
   if (!options.error.empty()) return usageError(options.error);
   if (options.help) {
     std::printf("%s%s%s\nWith --mml, after each conversion, on request:\n%s", kUsage, kHelp,
-                plot.help(), cli::previewManual("preview").c_str());
+                plot.help(), steps::previewManual("preview").c_str());
     return kExitSuccess;
   }
   if (options.version) {

@@ -85,10 +85,10 @@ struct Part {
   std::int64_t end = -1;  // none
 };
 
-Part partOf(const ReadOptions& options, int rate) {
+Part partOf(const SoundPart& asked, int rate) {
   Part part;
-  if (options.startSeconds > 0) part.start = std::llround(options.startSeconds * rate);
-  if (options.endSeconds >= 0) part.end = std::llround(options.endSeconds * rate);
+  if (asked.startSeconds > 0) part.start = std::llround(asked.startSeconds * rate);
+  if (asked.endSeconds >= 0) part.end = std::llround(asked.endSeconds * rate);
   return part;
 }
 
@@ -138,7 +138,7 @@ SoundSamples readFromSource(SampleSource& source, const ReadOptions& options) {
       return result;
     }
   }
-  const Part part = partOf(options, info.sampleRate);
+  const Part part = partOf(options.part, info.sampleRate);
   if (std::string error = goToStart(source, part.start, info.channels); !error.empty()) {
     result.error = error;
     return result;

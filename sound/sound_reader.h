@@ -45,15 +45,20 @@ struct DescribeResult {
 // `tryFfmpeg`, only libsndfile is asked.
 DescribeResult describeSound(const std::string& path, bool tryFfmpeg = true);
 
+// A part of a sound, in seconds from its start: from `startSeconds` to
+// `endSeconds` (negative for the end of the sound). A start at or past the end
+// of the sound, or an end past it, is refused.
+struct SoundPart {
+  double startSeconds = 0;
+  double endSeconds = -1;
+  bool whole() const { return startSeconds <= 0 && endSeconds < 0; }
+};
+
 struct ReadOptions {
   // Stop once this many 44,100 Hz frames are there (a caller with a length
   // limit needs no more than one past it); negative for the whole sound.
   std::int64_t maxFrames = -1;
-  // A part of the sound, in seconds from its start: from `startSeconds` to
-  // `endSeconds` (negative for the end of the sound). A start at or past the
-  // end of the sound, or an end past it, is refused.
-  double startSeconds = 0;
-  double endSeconds = -1;
+  SoundPart part{};
 };
 
 struct SoundSamples {

@@ -1,7 +1,7 @@
 #include "studio/sound_loading.h"
 
 #include "analyser/wave_reader.h"
-#include "cli/sound_source.h"
+#include "steps/sound_source.h"
 
 namespace studio {
 namespace {
@@ -27,7 +27,7 @@ void samplesOfWave(const std::string& bytes, LoadedSound& sound) {
 }  // namespace
 
 LoadedSound loadSound(const std::string& path) {
-  cli::ConvertedSound converted = cli::convertSound(path);
+  steps::ConvertedSound converted = steps::convertSound(path);
   LoadedSound sound;
   if (!converted.error.empty()) {
     sound.error = converted.error;

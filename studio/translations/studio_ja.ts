@@ -313,6 +313,11 @@
         <translation>%1 - Tonalyx Studio</translation>
     </message>
     <message>
+        <location filename="../ui/studio_window.cpp" line="308"/>
+        <source>Cannot analyse: no work folder could be made in %1 (set TMPDIR to a writable folder)</source>
+        <translation>解析できません: %1 に作業フォルダーを作れませんでした (TMPDIR に書き込めるフォルダーを指定してください)</translation>
+    </message>
+    <message>
         <location filename="../ui/studio_window.cpp" line="271"/>
         <source>Reading %1</source>
         <translation>%1 を読み込み中</translation>

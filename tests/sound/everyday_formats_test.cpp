@@ -119,8 +119,7 @@ TEST_F(EverydayFormats, APartIsTakenFromWhereItIsAsked) {
   const std::vector<std::int16_t> middle(mono_->begin() + 22'050, mono_->begin() + 66'150);
   for (const char* name : {"ref.wav", "part.flac", "part.m4a"}) {
     SCOPED_TRACE(name);
-    const sound::SoundSamples part =
-        sound::readSound(dir_->file(name), {.startSeconds = 0.5, .endSeconds = 1.5});
+    const sound::SoundSamples part = sound::readSound(dir_->file(name), {.part = {0.5, 1.5}});
     ASSERT_EQ(part.error, "");
     EXPECT_EQ(part.samples.size(), 2u * 44'100);
     const testing_support::Alignment alignment =
@@ -129,11 +128,10 @@ TEST_F(EverydayFormats, APartIsTakenFromWhereItIsAsked) {
     EXPECT_LE(std::abs(alignment.lag), 44);
 
     // Outside the sound: one line saying where it ends.
-    const sound::SoundSamples late = sound::readSound(dir_->file(name), {.startSeconds = 2.5});
+    const sound::SoundSamples late = sound::readSound(dir_->file(name), {.part = {2.5}});
     EXPECT_EQ(late.error.rfind("the part asked for begins after the sound ends, at 0:02.0", 0), 0u)
         << late.error;
-    const sound::SoundSamples longer =
-        sound::readSound(dir_->file(name), {.startSeconds = 1, .endSeconds = 2.5});
+    const sound::SoundSamples longer = sound::readSound(dir_->file(name), {.part = {1, 2.5}});
     EXPECT_EQ(longer.error.rfind("the part asked for ends after the sound does, at 0:02.0", 0), 0u)
         << longer.error;
     EXPECT_TRUE(late.samples.empty());

@@ -361,6 +361,36 @@ TEST_F(StudioWindowTest, ABadFileGetsTheJobsMessageInTheStatusBar) {
   EXPECT_FALSE(std::filesystem::exists(dir_.file("text.txt")));
 }
 
+// With no usable temporary folder the studio says so and writes nothing,
+// least of all at the root of the file system.
+TEST_F(StudioWindowTest, AnUnusableTemporaryFolderStopsTheAnalysisWithALine) {
+  testing_support::writeBytes(dir_.file("plain-file"), {'x'});
+  const std::vector<std::string> unusable{dir_.file("missing"), dir_.file("plain-file")};
+  for (const std::string& tmpdir : unusable) {
+    SCOPED_TRACE(tmpdir);
+    ASSERT_FALSE(std::filesystem::exists("/sound.dat"));
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(tmpdir));
+    StudioWindow stranded(files_, *store_);
+    if (had)
+      qputenv("TMPDIR", saved);
+    else
+      qunsetenv("TMPDIR");
+    QSignalSpy ended(&stranded, &StudioWindow::analysisEnded);
+    stranded.openFile(path("song.wav"));
+    ASSERT_TRUE(ended.wait(10'000));
+    EXPECT_FALSE(ended.front().front().toBool());
+    EXPECT_TRUE(stranded.statusText().contains(QString::fromStdString(tmpdir)))
+        << stranded.statusText().toStdString();
+    EXPECT_FALSE(stranded.statusText().contains(QLatin1Char('\n')));
+    EXPECT_FALSE(stranded.analysing());
+    EXPECT_FALSE(stranded.save());
+    EXPECT_FALSE(std::filesystem::exists("/sound.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("song.txt")));
+  }
+}
+
 TEST_F(StudioWindowTest, RemembersSettingsAndRecentFilesBetweenRuns) {
   openSong();
   control<QComboBox>("chip")->setCurrentIndex(1);

@@ -1,4 +1,4 @@
-#include "cli/sound_source.h"
+#include "steps/sound_source.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +10,7 @@
 #include "sound/wave_writer.h"
 #include "track/path_rules.h"
 
-namespace cli {
+namespace steps {
 namespace {
 
 constexpr char kKeptSuffix[] = ".44k.wav";
@@ -49,15 +49,15 @@ std::string analysableWave(const std::string& path) {
 
 }  // namespace
 
-ConvertedSound convertSound(const std::string& path) {
+ConvertedSound convertSound(const std::string& path, const sound::SoundPart& part) {
   ConvertedSound result;
-  result.waveBytes = analysableWave(path);
+  if (part.whole()) result.waveBytes = analysableWave(path);
   if (!result.waveBytes.empty()) {
     result.passedThrough = true;
     return result;
   }
-  sound::SoundSamples read =
-      sound::readSound(path, {.maxFrames = std::int64_t{analyser::kMaxSampleCount} + 1});
+  sound::SoundSamples read = sound::readSound(
+      path, {.maxFrames = std::int64_t{analyser::kMaxSampleCount} + 1, .part = part});
   if (!read.error.empty()) {
     result.error = read.error;
     return result;
@@ -94,4 +94,4 @@ std::string convertHint(const std::string& path, const std::string& message) {
          "; tonalyx-cli --convert reads it.";
 }
 
-}  // namespace cli
+}  // namespace steps

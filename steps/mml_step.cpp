@@ -1,9 +1,9 @@
-#include "cli/mml_step.h"
+#include "steps/mml_step.h"
 
 #include "generator/conversion.h"
 #include "generator/messages.h"
 
-namespace cli {
+namespace steps {
 
 FileOutcome convertTrack(generator::GenerationControls controls, const std::string& trackPath,
                          const AfterConversion& after) {
@@ -23,4 +23,4 @@ std::string conversionAdvice(const std::string& message) {
          "track can be pitch-sorted).";
 }
 
-}  // namespace cli
+}  // namespace steps

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "cli/batch.h"
 #include "generator/conversion.h"
 #include "generator/settings.h"
+#include "steps/file_outcome.h"
 
-namespace cli {
+namespace steps {
 
 // What runs once the MML text is written, with the generator that wrote it
 // (its settings, its event grid, the text's path): the pictures, the preview.
@@ -25,4 +25,4 @@ FileOutcome convertTrack(generator::GenerationControls controls, const std::stri
 // every other message.
 std::string conversionAdvice(const std::string& message);
 
-}  // namespace cli
+}  // namespace steps

@@ -7,7 +7,7 @@
 
 #include "sound/sound_reader.h"
 
-namespace cli {
+namespace steps {
 
 struct ConvertedSound {
   std::string waveBytes;  // a WAV file the analysis job reads as it reads a file
@@ -19,9 +19,11 @@ struct ConvertedSound {
   std::string error;  // one line; empty on success
 };
 
-// Reads the file at `path`. No more than the analysis can take is converted:
-// a longer sound stops one frame past ten minutes, which the job then refuses.
-ConvertedSound convertSound(const std::string& path);
+// Reads the file at `path`, or the part of it asked for. No more than the
+// analysis can take is converted: a longer sound stops one frame past ten
+// minutes, which the job then refuses. A part is always converted, even of a
+// WAV the analysis would take as it is.
+ConvertedSound convertSound(const std::string& path, const sound::SoundPart& part = {});
 
 // The input path with its extension replaced: talk.flac gives talk.dat, and
 // a.b/talk gives a.b/talk.dat.
@@ -30,8 +32,9 @@ std::string convertedTrackPath(const std::string& path);
 std::string keptWavePath(const std::string& path);
 bool isKeptWave(const std::string& path);
 
-// For a file the analysis refused with `message`: when libsndfile can read
-// it, a line saying what the file is and that --convert takes it; else empty.
+// For a file the analysis refused with `message`: when libsndfile or FFmpeg
+// can read it, a line saying what the file is and that --convert takes it;
+// else empty.
 std::string convertHint(const std::string& path, const std::string& message);
 
-}  // namespace cli
+}  // namespace steps
