@@ -1,6 +1,7 @@
 #include "studio/sound_loading.h"
 
 #include "analyser/wave_reader.h"
+#include "sound/sound_reader.h"
 #include "steps/sound_source.h"
 
 namespace studio {
@@ -24,11 +25,29 @@ void samplesOfWave(const std::string& bytes, LoadedSound& sound) {
   }
 }
 
+// The part of the file to open: the whole sound when the analysis takes it,
+// else ten minutes from `startSeconds` (or up to the end).
+sound::SoundPart partToOpen(const std::string& path, double startSeconds, double& wholeSeconds) {
+  const sound::DescribeResult described = sound::describeSound(path);
+  const sound::SoundDescription& d = described.description;
+  wholeSeconds = 0;
+  if (!described.error.empty() || d.sampleRate <= 0) return {};
+  const double whole = static_cast<double>(d.frames) / d.sampleRate;
+  if (whole <= kLongestPartSeconds && startSeconds <= 0) return {};
+  wholeSeconds = whole;
+  const double end = startSeconds + kLongestPartSeconds;
+  return {startSeconds, end < whole ? end : -1};
+}
+
 }  // namespace
 
-LoadedSound loadSound(const std::string& path) {
-  steps::ConvertedSound converted = steps::convertSound(path);
+LoadedSound loadSound(const std::string& path, double startSeconds) {
+  double wholeSeconds = 0;
+  const sound::SoundPart part = partToOpen(path, startSeconds, wholeSeconds);
+  steps::ConvertedSound converted = steps::convertSound(path, part);
   LoadedSound sound;
+  sound.wholeSeconds = wholeSeconds;
+  sound.startSeconds = part.startSeconds;
   if (!converted.error.empty()) {
     sound.error = converted.error;
     return sound;

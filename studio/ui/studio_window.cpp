@@ -11,9 +11,11 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 #include "desktop/program_icon.h"
 #include "studio/ui/channel_switches.h"
+#include "studio/ui/long_sound_bar.h"
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/settings_panel.h"
 #include "studio/ui/settings_store.h"
@@ -66,8 +68,16 @@ void StudioWindow::buildViews() {
   grid->setRowStretch(0, 1);
   grid->setRowStretch(1, 1);
 
+  // Over the views, the notice of a sound longer than the analysis takes.
+  longSound_ = new LongSoundBar(this);
+  auto* top = new QWidget(this);
+  auto* column = new QVBoxLayout(top);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(longSound_);
+  column->addWidget(views, 1);
+
   auto* right = new QSplitter(Qt::Vertical, this);
-  right->addWidget(views);
+  right->addWidget(top);
   right->addWidget(mmlView_);
   right->setStretchFactor(0, 4);
   right->setStretchFactor(1, 1);
@@ -93,6 +103,8 @@ void StudioWindow::connectParts() {
   connect(&playback_, &Playback::playingChanged, this, [this] { updateActions(); });
   connect(&playback_, &Playback::positionChanged, this, &StudioWindow::cursorMoved);
   connect(switches_, &ChannelSwitches::changed, this, &StudioWindow::applyMix);
+  connect(longSound_, &LongSoundBar::startChosen, this,
+          [this](double seconds) { openFile(soundPath_, seconds); });
   for (TimelineView* view :
        {static_cast<TimelineView*>(spectrogram_), static_cast<TimelineView*>(pianoRoll_)}) {
     connect(view, &TimelineView::seekRequested, &playback_, &Playback::seek);

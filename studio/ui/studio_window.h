@@ -36,6 +36,7 @@ class FileChooser;
 namespace studio::ui {
 
 class ChannelSwitches;
+class LongSoundBar;
 class PianoRollView;
 class SettingsPanel;
 class SpectrogramView;
@@ -48,8 +49,10 @@ class StudioWindow final : public QMainWindow {
   StudioWindow(dialog_kit::FileChooser& files, QSettings& store, QWidget* parent = nullptr);
   ~StudioWindow() override;
 
-  // Opens a sound: it is read (off the window's thread), then analysed.
-  void openFile(const QString& path);
+  // Opens a sound: it is read (off the window's thread), then analysed. A
+  // sound longer than the analysis takes opens at ten minutes of it, from
+  // `startSeconds`, with a notice that lets the start be changed.
+  void openFile(const QString& path, double startSeconds = 0);
   // Ctrl+S: the MML text beside the sound, under the tools' name.
   bool save();
   // Writes the MML text to `path`.
@@ -116,6 +119,7 @@ class StudioWindow final : public QMainWindow {
   SpectrogramView* spectrogram_ = nullptr;
   PianoRollView* pianoRoll_ = nullptr;
   ChannelSwitches* switches_ = nullptr;
+  LongSoundBar* longSound_ = nullptr;
   QPlainTextEdit* mmlView_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* readOut_ = nullptr;

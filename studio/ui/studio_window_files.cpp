@@ -10,8 +10,10 @@
 #include <QSettings>
 
 #include "desktop/file_chooser.h"
+#include "sound/sound_file_names.h"
 #include "studio/exports.h"
 #include "studio/ui/channel_switches.h"
+#include "studio/ui/long_sound_bar.h"
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/spectrogram_view.h"
 #include "studio/ui/studio_window.h"
@@ -25,13 +27,13 @@ constexpr int kRecentCount = 8;
 }  // namespace
 
 void StudioWindow::chooseFile() {
-  const dialog_kit::OpenFileRequest request{
-      tr("Sound files (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf)"),
-      QStringLiteral("*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf"), QString()};
+  const QString patterns = fromUtf8(sound::soundFilePatterns());
+  const dialog_kit::OpenFileRequest request{tr("Sound files (%1)").arg(patterns), patterns,
+                                            QString()};
   if (const std::optional<QString> chosen = files_.chooseFile(this, request)) openFile(*chosen);
 }
 
-void StudioWindow::openFile(const QString& path) {
+void StudioWindow::openFile(const QString& path, double startSeconds) {
   playback_.clear();
   runner_.cancel();
   soundPath_ = path;
@@ -50,8 +52,8 @@ void StudioWindow::openFile(const QString& path) {
   progress_->setFormat(tr("Reading"));
   progress_->show();
   const quint64 opening = ++openings_;
-  loader_.start([this, opening, file = toUtf8(path)]() -> LatestTask::Finish {
-    auto sound = std::make_shared<LoadedSound>(loadSound(file));
+  loader_.start([this, opening, file = toUtf8(path), startSeconds]() -> LatestTask::Finish {
+    auto sound = std::make_shared<LoadedSound>(loadSound(file, startSeconds));
     return [this, opening, sound] {
       if (opening == openings_) soundLoaded(std::move(*sound));
     };
@@ -60,6 +62,7 @@ void StudioWindow::openFile(const QString& path) {
 }
 
 void StudioWindow::soundLoaded(LoadedSound sound) {
+  longSound_->showFor(sound.wholeSeconds, sound.startSeconds);
   if (!sound.error.empty()) {
     progress_->hide();
     showStatus(fromUtf8(sound.error));
