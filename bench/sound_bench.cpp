@@ -1,7 +1,8 @@
 // Reading the files people have: three minutes of 48 kHz stereo, encoded by
 // ffmpeg at start-up, read and converted to 44,100 Hz 16-bit as
 // tonalyx-cli --convert does (decoding, resampling with libsoxr, rounding).
-// The wall-clock time is the figure: the resampler runs a thread per channel.
+// The wall-clock time is the figure; the CPU column is that of the whole
+// process, as the resampler runs a thread per channel.
 
 #include <benchmark/benchmark.h>
 
@@ -46,25 +47,41 @@ void BM_ReadAacM4a(benchmark::State& state) {
   static const std::string path = made("music.m4a", "-c:a aac -b:a 160k");
   readAndConvert(state, path);
 }
-BENCHMARK(BM_ReadAacM4a)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadAacM4a)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_ReadOpusWebm(benchmark::State& state) {
   static const std::string path = made("music.webm", "-c:a libopus -b:a 128k");
   readAndConvert(state, path);
 }
-BENCHMARK(BM_ReadOpusWebm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadOpusWebm)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_ReadMp3(benchmark::State& state) {
   static const std::string path = made("music.mp3", "-c:a libmp3lame -b:a 192k");
   readAndConvert(state, path);
 }
-BENCHMARK(BM_ReadMp3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadMp3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_ReadWave(benchmark::State& state) {
   static const std::string path = made("music24.wav", "-c:a pcm_s24le");
   readAndConvert(state, path);
 }
-BENCHMARK(BM_ReadWave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadWave)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 
