@@ -110,12 +110,16 @@ class SndfileSource final : public SampleSource {
 
   // After opening: what the file is, and the frames to drop at its start.
   void describe(const SoundInput& input) {
-    description_ = {formatName(info_.format & SF_FORMAT_TYPEMASK),
-                    formatName(info_.format & SF_FORMAT_SUBMASK),
+    const int container = info_.format & SF_FORMAT_TYPEMASK;
+    const int encoding = info_.format & SF_FORMAT_SUBMASK;
+    description_ = {formatName(container),
+                    formatName(encoding),
                     info_.samplerate,
                     info_.channels,
                     info_.frames,
-                    isLossy(info_.format)};
+                    isLossy(info_.format),
+                    (container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX) &&
+                        encoding == SF_FORMAT_PCM_16};
     // libsndfile drops an MP3's delay when the file states it, and otherwise
     // keeps it: the usual one is taken off then, as FFmpeg's reader does.
     if ((info_.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG && mp3LeavesDelayUnstated(input))

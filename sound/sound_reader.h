@@ -31,6 +31,9 @@ struct SoundDescription {
   // True for compressed sound whose frames are the header's estimate: every
   // frame that decodes is taken, whether more or fewer.
   bool lengthIsEstimate = false;
+  // A WAV file (plain or WAVE_FORMAT_EXTENSIBLE) of 16-bit PCM samples: the
+  // one form the analysis may take as it is, told by value, not by the names.
+  bool pcm16Wave = false;
 };
 
 // "FLAC (Free Lossless Audio Codec), Signed 24 bit PCM, 48000 Hz, 2 channels, 0:05.000"

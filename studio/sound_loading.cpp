@@ -1,5 +1,7 @@
 #include "studio/sound_loading.h"
 
+#include <unistd.h>
+
 #include "analyser/wave_reader.h"
 #include "sound/sound_reader.h"
 #include "steps/sound_source.h"
@@ -13,7 +15,7 @@ void samplesOfWave(const std::string& bytes, LoadedSound& sound) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto size = static_cast<std::uint32_t>(bytes.size());
   analyser::WaveLayout layout;
-  if (!analyser::parseWave(data, size, layout).empty()) return;
+  if (!analyser::parseWave(data, size, layout).usable()) return;
   sound.channels = layout.channelCount;
   const std::size_t values = std::size_t{layout.sampleCount} * layout.channelCount;
   sound.samples.assign(values, 0);
@@ -42,13 +44,17 @@ sound::SoundPart partToOpen(const std::string& path, double startSeconds, double
 }  // namespace
 
 LoadedSound loadSound(const std::string& path, double startSeconds) {
-  double wholeSeconds = 0;
-  const sound::SoundPart part = partToOpen(path, startSeconds, wholeSeconds);
-  steps::ConvertedSound converted = steps::convertSound(path, part);
   LoadedSound sound;
-  sound.wholeSeconds = wholeSeconds;
+  if (::access(path.c_str(), R_OK) != 0) {
+    sound.problem = LoadProblem::unreadable;
+    sound.error = path + ": cannot be read";
+    return sound;
+  }
+  const sound::SoundPart part = partToOpen(path, startSeconds, sound.wholeSeconds);
   sound.startSeconds = part.startSeconds;
+  steps::ConvertedSound converted = steps::convertSound(path, part);
   if (!converted.error.empty()) {
+    sound.problem = LoadProblem::notSound;
     sound.error = converted.error;
     return sound;
   }
@@ -57,6 +63,14 @@ LoadedSound loadSound(const std::string& path, double startSeconds) {
   } else {
     sound.samples = std::move(converted.samples);
     sound.channels = converted.channels;
+  }
+  // The conversion stops one frame past what the analysis takes.
+  if (sound.channels == 0 ||
+      sound.samples.size() / static_cast<std::size_t>(sound.channels) > analyser::kMaxSampleCount) {
+    sound.problem = sound.channels == 0 ? LoadProblem::notSound : LoadProblem::tooLong;
+    sound.error = path + ": not analysable";
+    sound.samples.clear();
+    return sound;
   }
   sound.waveBytes = std::make_shared<const std::string>(std::move(converted.waveBytes));
   // The spectrogram's sound: stereo as the mean of the two, as the pictures take it.

@@ -13,6 +13,10 @@
 
 namespace studio {
 
+// Why a file did not open, for the window to say in its own words; `error`
+// keeps the reader's detail.
+enum class LoadProblem { none, unreadable, notSound, tooLong };
+
 // The longest part of a sound the analysis takes.
 inline constexpr double kLongestPartSeconds = 600;
 
@@ -21,6 +25,7 @@ struct LoadedSound {
   std::vector<std::int16_t> samples;  // 44,100 Hz, interleaved
   int channels = 0;
   view::MonoSound mono;
+  LoadProblem problem = LoadProblem::none;
   std::string error;  // one line; empty on success
   // A sound longer than the analysis takes is opened at ten minutes of it:
   // its whole length (as its header tells) and where the part begins. The
