@@ -129,14 +129,14 @@ class SndfileSource final : public SampleSource {
   const SoundDescription& description() const override { return description_; }
 
   std::int64_t read(double* values, std::int64_t frames) override {
-    if (delay_ > 0 && !dropDelay()) return 0;
+    if (!delayDropped_ && !dropDelay()) return 0;
     const sf_count_t got = sf_readf_double(file_.get(), values, frames);
     return std::max<sf_count_t>(got, 0);
   }
 
   bool seek(std::int64_t frame) override {
     if (sf_seek(file_.get(), frame + delay_, SEEK_SET) < 0) return false;
-    delay_ = 0;
+    delayDropped_ = true;
     return true;
   }
 
@@ -159,10 +159,10 @@ class SndfileSource final : public SampleSource {
 
  private:
   bool dropDelay() {
+    delayDropped_ = true;
+    if (delay_ == 0) return true;
     std::vector<double> dropped(static_cast<std::size_t>(delay_) * info_.channels);
-    const sf_count_t got = sf_readf_double(file_.get(), dropped.data(), delay_);
-    delay_ = 0;
-    return got > 0;
+    return sf_readf_double(file_.get(), dropped.data(), delay_) > 0;
   }
 
   // Read from as long as the file is open.
@@ -171,7 +171,8 @@ class SndfileSource final : public SampleSource {
   SndfilePointer file_;
   SF_INFO info_{};
   SoundDescription description_;
-  std::int64_t delay_ = 0;
+  std::int64_t delay_ = 0;  // frames before the sound, dropped before the first read
+  bool delayDropped_ = false;
 };
 
 }  // namespace

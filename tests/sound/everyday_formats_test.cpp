@@ -115,9 +115,10 @@ namespace {
 
 TEST_F(EverydayFormats, APartIsTakenFromWhereItIsAsked) {
   ASSERT_TRUE(runIn(*dir_, "sox ref.wav part.flac"));
+  ASSERT_TRUE(runIn(*dir_, "sox ref.wav part.mp3"));
   ASSERT_TRUE(runIn(*dir_, ffmpeg("-i ref.wav -c:a aac -b:a 128k part.m4a")));
   const std::vector<std::int16_t> middle(mono_->begin() + 22'050, mono_->begin() + 66'150);
-  for (const char* name : {"ref.wav", "part.flac", "part.m4a"}) {
+  for (const char* name : {"ref.wav", "part.flac", "part.mp3", "part.m4a"}) {
     SCOPED_TRACE(name);
     const sound::SoundSamples part = sound::readSound(dir_->file(name), {.part = {0.5, 1.5}});
     ASSERT_EQ(part.error, "");
