@@ -41,6 +41,14 @@ TEST(Recordings, APhonesM4aGoesTheWholeRoadNamedAsAnyOtherFile) {
   for (const char* name : {"talk.dat", "talk.txt", "talk.44k.wav"})
     EXPECT_TRUE(fs::exists(dir.file(name))) << name;
 
+  // Without --convert, an M4A under a WAV's name is said to be what it is.
+  ASSERT_TRUE(runIn(dir, "cp talk.m4a phone.wav"));
+  result = tonalyx(dir, {"phone.wav"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "このファイルは扱えません\nThis file is QuickTime / MOV, AAC (Advanced Audio Coding), "
+            "44100 Hz, 2 channels, 0:02.000; tonalyx-cli --convert reads it.\n");
+
   // Cut part-way, as an interrupted copy leaves it: one line, nothing written.
   auto bytes = testing_support::readBytes(dir.file("talk.m4a"));
   bytes.resize(bytes.size() / 2);
