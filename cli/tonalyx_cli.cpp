@@ -673,6 +673,7 @@ int main(int argc, char** argv) {
   }
   if (options.imitate && plot.wanted())
     return usageError("--imitate draws no pictures: plot the imitated text with scorvane-render");
+  plot.setSoundPart(options.part);
   plot.prepare();
   const FilePipeline pipeline(options, plot);
   return cli::namesOneFile(options.paths) ? runOneFile(options, pipeline)

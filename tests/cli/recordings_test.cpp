@@ -110,10 +110,12 @@ TEST_F(LongRecording, IsRefusedWithTheOptionsNamedAndAPartOfItIsTaken) {
   EXPECT_NE(result.out.find("frames: 301 at 1/15 s"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("\n    0           1000.0 Hz"), std::string::npos) << result.out;
 
-  // With --mml, and the limit applies to the part.
-  result = tonalyx(*dir_, {"--convert", "--mml", "--start", "1:00", "--end", "1:30", "long.m4a"});
+  // With --mml and the pictures, drawn over the part; the limit applies to the part.
+  result = tonalyx(
+      *dir_, {"--convert", "--mml", "--plot", "--start", "1:00", "--end", "1:30", "long.m4a"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_TRUE(fs::exists(dir_->file("long.txt")));
+  for (const char* name : {"long.txt", "long.spectrogram.png", "long.pianoroll.png"})
+    EXPECT_TRUE(fs::exists(dir_->file(name))) << name;
   result = tonalyx(*dir_, {"--convert", "--mml", "--start", "0:30", "--end", "11:00", "long.m4a"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, kTooLongAdvice);
