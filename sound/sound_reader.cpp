@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <memory>
-#include <mutex>
 
 #include "sound/ffmpeg_source.h"
 #include "sound/resampler.h"
+#include "sound/sample_source.h"
 #include "sound/sndfile_source.h"
 
 namespace sound {
