@@ -234,11 +234,12 @@ void fillHoles(std::vector<float>& energies, int rows) {
 // The 93 ms window is quiet there, so the minimum keeps the pause dark; on
 // a steady tone both windows agree, so its level is kept, and between two
 // close tones the long window is the quieter, so the minimum keeps them
-// apart. Every row below 700 Hz then follows the 93 ms window in time, and
+// apart. Every row up to 343 Hz then follows the 93 ms window in time, and
 // the handover near 185 Hz shows no change of texture. We chose this over
 // dropping unreliable points (by their time shift or the mixed partial
-// derivative), which thins out real low notes with the smear and still
-// takes what lands in a short pause for reliable. The 93 ms window's own
+// derivative): the minimum needs no threshold to tune, and it rests on a
+// window short enough to see the pause itself, where a test on each point
+// judges the long window by itself alone. The 93 ms window's own
 // rows are not cut by the 23 ms one's: they would gain its holes between
 // frames and look busier, for a smear of no more than 50 ms.
 void combine(const std::vector<std::unique_ptr<Layer>>& layers,
