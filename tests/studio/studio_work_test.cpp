@@ -9,10 +9,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QUndoStack>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "generator/messages.h"
@@ -20,6 +22,7 @@
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/settings_panel.h"
 #include "studio/ui/settings_store.h"
+#include "studio/ui/spectrogram_view.h"
 #include "studio/ui/studio_launch.h"
 #include "studio_window_fixture.h"
 
@@ -346,6 +349,85 @@ TEST_F(StudioWorkTest, TheHelpMenuListsTheShortcutsAndSaysWhatThisIs) {
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->text().contains(QStringLiteral(TONALYX_VERSION)));
   EXPECT_TRUE(about->text().contains(QStringLiteral("License")));
+}
+
+// The spectrogram and the piano roll put a time and a pitch at the same place
+// of the window, zoom and scroll together, and keep their rulers clear.
+TEST_F(StudioWorkTest, BothViewsShareOneTimeAndPitchAxisWithClearRulers) {
+  openSong();
+  window_->resize(1280, 800);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  SpectrogramView& spectrogram = window_->spectrogram();
+  PianoRollView& roll = window_->pianoRoll();
+  const auto sameMapping = [&] {
+    const QRect a = spectrogram.plotArea(), b = roll.plotArea();
+    EXPECT_EQ(spectrogram.mapTo(window_.get(), a.topLeft()).x(),
+              roll.mapTo(window_.get(), b.topLeft()).x());
+    EXPECT_EQ(a.width(), b.width());
+    EXPECT_EQ(a.height(), b.height());
+    for (const double hertz : {65.4, 261.6, 1046.5})
+      EXPECT_DOUBLE_EQ(spectrogram.frequencyAxis().y(hertz) - a.top(),
+                       roll.frequencyAxis().y(hertz) - b.top())
+          << hertz;
+  };
+  sameMapping();
+
+  // Alt+wheel zooms the pitch around the pointer, Shift+wheel scrolls it.
+  const double low = roll.frequencyAxis().low;
+  const QPoint middle = roll.plotArea().center();
+  QWheelEvent zoom(middle, roll.mapToGlobal(middle), {}, {0, 240}, Qt::NoButton, Qt::AltModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&roll, &zoom);
+  EXPECT_GT(roll.frequencyAxis().low, low);
+  const double zoomedLow = roll.frequencyAxis().low;
+  QWheelEvent down(middle, roll.mapToGlobal(middle), {}, {0, -120}, Qt::NoButton, Qt::ShiftModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&roll, &down);
+  EXPECT_LT(roll.frequencyAxis().low, zoomedLow);
+  sameMapping();
+
+  // A note far below the plot is cut at its edge, never drawn in the ruler.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return spectrogram.pictureCurrent(); }, 30'000));
+  view::PianoRollNotes lowNotes;
+  lowNotes.channels = 1;
+  lowNotes.letters[0] = 'a';
+  lowNotes.notes[0] = {{0.0, window_->timeAxis().length(), 24.0, 1.0, 15}};  // C2 and lower
+  lowNotes.notes[0].push_back({0.0, window_->timeAxis().length(), 12.0, 1.0, 15});
+  roll.setNotes(lowNotes);
+  const QImage picture = roll.grab().toImage();
+  const QRect plot = roll.plotArea();
+  for (int y = plot.bottom() + 2; y < picture.height() - 2; ++y)
+    for (int x = plot.left() + 2; x < plot.right() - 2; ++x) {
+      const QColor pixel = picture.pixelColor(x, y);
+      // The ruler holds its own colour and grey text, nothing of the red channel.
+      ASSERT_LT(pixel.saturation(), 60) << x << "," << y;
+    }
+}
+
+TEST_F(StudioWorkTest, TheSplittersAreKeptAndTheWindowIsUsableAt800By600) {
+  window_->resize(800, 600);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  for (QWidget* part : std::initializer_list<QWidget*>{
+           &window_->spectrogram(), &window_->pianoRoll(), &window_->editor(),
+           control<QLineEdit>("tempo"), control<QComboBox>("chip")}) {
+    const QRect inWindow(part->mapTo(window_.get(), QPoint(0, 0)), part->size());
+    EXPECT_TRUE(window_->rect().contains(inWindow)) << part->objectName().toStdString();
+    EXPECT_GE(part->height(), 20) << part->objectName().toStdString();
+  }
+  EXPECT_GE(window_->pianoRoll().plotArea().width(), 250);
+  EXPECT_GE(window_->pianoRoll().plotArea().height(), 60);
+
+  auto* split = control<QSplitter>("rightSplit");
+  split->setSizes({320, 230});
+  const QList<int> sizes = split->sizes();
+  window_->close();
+  window_.reset();
+  StudioWindow again(files_, *store_);
+  again.resize(800, 600);
+  again.show();
+  EXPECT_EQ(again.findChild<QSplitter*>(QStringLiteral("rightSplit"))->sizes(), sizes);
 }
 
 }  // namespace
