@@ -133,11 +133,9 @@ cli::FileOutcome afterConversion(const Request& request, const generator::Genera
 // Everything one track file goes through: the conversion, then the steps
 // that start from its MML text.
 cli::FileOutcome convert(const Request& request, const std::string& path) {
-  cli::FileOutcome outcome = steps::convertTrack(
-      request.controls, path,
-      [&](const generator::Generator& generator) { return afterConversion(request, generator); });
-  if (!outcome.succeeded) outcome.advice = steps::conversionAdvice(outcome.message);
-  return outcome;
+  return steps::convertTrack(request.controls, path, [&](const generator::Generator& generator) {
+    return afterConversion(request, generator);
+  });
 }
 
 // One file: the conversion's one message, as it has always been printed.

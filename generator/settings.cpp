@@ -58,8 +58,8 @@ std::int32_t readLeadingNumber(std::string_view text) {
   return saturate(negative ? -magnitude : magnitude);
 }
 
-std::string readGenerationSettings(const GenerationControls& controls, GenerationSettings& settings,
-                                   std::string& trackPath) {
+SettingsRefusal readGenerationSettings(const GenerationControls& controls,
+                                       GenerationSettings& settings, std::string& trackPath) {
   settings.pitchSort = controls.pitchSortOn ? 1 : 0;
   settings.detune = controls.detuneOff ? 0 : 1;
   settings.soundSource = controls.psg ? kPsg : controls.scc ? kScc : kFm;
@@ -68,19 +68,20 @@ std::string readGenerationSettings(const GenerationControls& controls, Generatio
   settings.framesPerLine = settings.detune == 1 ? 5 : 15;
 
   readTempo(controls.tempoText, settings);
-  if (settings.tempo < kTempoMin || settings.tempo > kTempoMax) return kTempoOutOfRange;
-  if (!fineTempoWithinReach(settings)) return kFineTempoOutOfRange;
+  if (settings.tempo < kTempoMin || settings.tempo > kTempoMax)
+    return {SettingsField::tempo, kTempoOutOfRange};
+  if (!fineTempoWithinReach(settings)) return {SettingsField::fineTempo, kFineTempoOutOfRange};
 
   settings.volumePercent = readLeadingNumber(controls.volumeText);
   if (settings.volumePercent < kVolumeMin || settings.volumePercent > kVolumeMax)
-    return kVolumeOutOfRange;
+    return {SettingsField::volume, kVolumeOutOfRange};
 
   settings.compensation = readLeadingNumber(controls.compensationText);
   if (settings.compensation < kCompensationMin || settings.compensation > kCompensationMax)
-    return kCompensationOutOfRange;
+    return {SettingsField::compensation, kCompensationOutOfRange};
 
   trackPath = track::trimTrailingWhitespace(controls.pathText);
-  if (!track::endsWithLetters(trackPath, "dat")) return kNotDatFile;
+  if (!track::endsWithLetters(trackPath, "dat")) return {SettingsField::path, kNotDatFile};
   return {};
 }
 

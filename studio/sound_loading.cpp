@@ -14,7 +14,7 @@ void samplesOfWave(const std::string& bytes, LoadedSound& sound) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto size = static_cast<std::uint32_t>(bytes.size());
   analyser::WaveLayout layout;
-  if (!analyser::parseWave(data, size, layout).empty()) return;
+  if (!analyser::parseWave(data, size, layout).usable()) return;
   sound.channels = layout.channelCount;
   const std::size_t values = std::size_t{layout.sampleCount} * layout.channelCount;
   sound.samples.assign(values, 0);

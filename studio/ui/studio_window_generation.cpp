@@ -76,9 +76,15 @@ void StudioWindow::analysisFinished(const QString& message, bool ok) {
     ok = false;
   if (ok) {
     view::VoiceTracks voices;
-    if (view::readVoiceTracks(work_.trackPath(), voices).empty())
+    if (const std::string error = view::readVoiceTracks(work_.trackPath(), voices);
+        !error.empty()) {
+      // A track that cannot be read back is said, not drawn or converted.
+      trackReady_ = ok = false;
+      showStatus(fromUtf8(error));
+    } else {
       spectrogram_->setVoices(std::move(voices));
-    regenerate();
+      regenerate();
+    }
   } else {
     // The panel goes back to what is shown and heard, which stays usable.
     if (trackReady_) {
