@@ -19,63 +19,73 @@
         <translation>音量(%)を%1-%2までに指定して下さい</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="27"/>
+        <location filename="../ui/window_texts.cpp" line="29"/>
         <source>Give a compensation from %1 to %2 (a whole note is 192)</source>
         <translation>補整値を%1-%2までに指定して下さい（全音符で192の計算です）</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="39"/>
+        <location filename="../ui/window_texts.cpp" line="41"/>
         <source>Cannot open %1: the file cannot be read</source>
         <translation>%1 を開けません：ファイルを読めません</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="41"/>
+        <location filename="../ui/window_texts.cpp" line="43"/>
         <source>Cannot open %1: it is not a sound file that can be read, or it is damaged</source>
         <translation>%1 を開けません：読める音声ファイルではないか、壊れています</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="44"/>
+        <location filename="../ui/window_texts.cpp" line="46"/>
         <source>Cannot open %1: the sound is longer than the ten minutes the analysis takes</source>
         <translation>%1 を開けません：解析できる10分より長い音声です</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="51"/>
+        <location filename="../ui/window_texts.cpp" line="53"/>
         <source>Cannot open %1: it is not an MML text</source>
         <translation>%1 を開けません：MMLテキストではありません</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="55"/>
+        <location filename="../ui/window_texts.cpp" line="57"/>
         <source>Analysis cancelled; the result shown is kept</source>
         <translation>解析を中止しました。表示中の結果はそのままです</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="55"/>
+        <location filename="../ui/window_texts.cpp" line="57"/>
         <source>Analysis cancelled</source>
         <translation>解析を中止しました</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="59"/>
+        <location filename="../ui/window_texts.cpp" line="64"/>
+        <source>The analysis does not take this sound</source>
+        <translation>この音声は解析できません</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="66"/>
+        <source>Another analysis is still running</source>
+        <translation>別の解析がまだ動いています</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="68"/>
         <source>The analysis failed: %1</source>
         <translation>解析できませんでした：%1</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="63"/>
+        <location filename="../ui/window_texts.cpp" line="73"/>
         <source>No MML text could be made: %1</source>
         <translation>MMLテキストを作れませんでした：%1</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="67"/>
-        <location filename="../ui/window_texts.cpp" line="71"/>
+        <location filename="../ui/window_texts.cpp" line="77"/>
+        <location filename="../ui/window_texts.cpp" line="81"/>
         <source>Not saved: %1</source>
         <translation>保存しませんでした：%1</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="75"/>
+        <location filename="../ui/window_texts.cpp" line="85"/>
         <source>Cannot write %1</source>
         <translation>%1 に書き込めません</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="81"/>
+        <location filename="../ui/window_texts.cpp" line="91"/>
         <source>Line %1, column %2: %3</source>
         <translation>%1行%2桁：%3</translation>
     </message>
@@ -88,7 +98,7 @@
         <translation>音声を解析し、PSG・SCC・FM音源用のMMLテキストにして、その結果を再生します。</translation>
     </message>
     <message>
-        <location filename="../ui/studio_launch.cpp" line="35"/>
+        <location filename="../ui/studio_launch.cpp" line="36"/>
         <source>The sound or MML text (.txt) to open.</source>
         <translation>開く音声ファイルまたはMMLテキスト（.txt）。</translation>
     </message>
@@ -352,62 +362,62 @@
         <translation>全体を表示(&amp;W)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="89"/>
+        <location filename="../ui/studio_window_menus.cpp" line="90"/>
         <source>&amp;Edit</source>
         <translation>編集(&amp;E)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="90"/>
+        <location filename="../ui/studio_window_menus.cpp" line="91"/>
         <source>&amp;Undo</source>
         <translation>元に戻す(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="93"/>
+        <location filename="../ui/studio_window_menus.cpp" line="94"/>
         <source>&amp;Redo</source>
         <translation>やり直し(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="103"/>
+        <location filename="../ui/studio_window_menus.cpp" line="104"/>
         <source>&amp;Play</source>
         <translation>再生(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="104"/>
+        <location filename="../ui/studio_window_menus.cpp" line="105"/>
         <source>&amp;Play / Pause</source>
         <translation>再生／一時停止(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="106"/>
+        <location filename="../ui/studio_window_menus.cpp" line="107"/>
         <source>Switch &amp;Original / Chip Preview</source>
         <translation>原音／チップ音源を切り替え(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="112"/>
+        <location filename="../ui/studio_window_menus.cpp" line="113"/>
         <source>Back to the &amp;Start</source>
         <translation>先頭に戻る(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="117"/>
+        <location filename="../ui/studio_window_menus.cpp" line="118"/>
         <source>&amp;Help</source>
         <translation>ヘルプ(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="118"/>
+        <location filename="../ui/studio_window_menus.cpp" line="119"/>
         <source>&amp;Keyboard Shortcuts</source>
         <translation>キーボードショートカット(&amp;K)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="121"/>
+        <location filename="../ui/studio_window_menus.cpp" line="122"/>
         <source>A Short &amp;Guide</source>
         <translation>かんたんガイド(&amp;G)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="124"/>
+        <location filename="../ui/studio_window_menus.cpp" line="125"/>
         <source>&amp;About Tonalyx Studio</source>
         <translation>Tonalyx Studioについて(&amp;A)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="163"/>
+        <location filename="../ui/studio_window.cpp" line="171"/>
         <source>%1 - Tonalyx Studio</source>
         <translation>%1 - Tonalyx Studio</translation>
     </message>
@@ -442,7 +452,7 @@
         <translation>残り約%1秒</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_generation.cpp" line="133"/>
+        <location filename="../ui/studio_window_generation.cpp" line="146"/>
         <source>MML text ready; Ctrl+S saves it as %1</source>
         <translation>MMLテキストができました。Ctrl+Sで %1 に保存します</translation>
     </message>
@@ -507,22 +517,22 @@
         <translation>音声ファイルかMMLテキストを開いて下さい：ファイル ＞ 開く（Ctrl+O）、またはウィンドウへドロップ</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="85"/>
+        <location filename="../ui/studio_window.cpp" line="89"/>
         <source>The MML text appears here once the sound is analysed, or open one.</source>
         <translation>解析が終わるとMMLテキストがここに表示されます。MMLテキストを開くこともできます。</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="222"/>
+        <location filename="../ui/studio_window.cpp" line="230"/>
         <source>Original</source>
         <translation>原音</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="222"/>
+        <location filename="../ui/studio_window.cpp" line="230"/>
         <source>Chip preview</source>
         <translation>チップ音源</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="223"/>
+        <location filename="../ui/studio_window.cpp" line="231"/>
         <source>Playing: %1</source>
         <translation>再生中：%1</translation>
     </message>

@@ -141,7 +141,7 @@ class StudioWindow final : public QMainWindow {
   void showText(const std::string& bytes);
   void lineChosen(int line);
   void analysisProgressed(double shareDone, double remainingSeconds);
-  void analysisFinished(const QString& message, bool ok);
+  void analysisFinished(const QString& message, analyser::JobOutcome outcome);
   void regenerate();
   void renderPreview(player::Timeline timeline);
   void previewRendered(quint64 id, std::shared_ptr<const Preview> preview);

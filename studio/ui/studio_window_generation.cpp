@@ -63,7 +63,8 @@ void StudioWindow::analysisProgressed(double shareDone, double remainingSeconds)
   progress_->setFormat(tr("%1 s left").arg(static_cast<long long>(remainingSeconds)));
 }
 
-void StudioWindow::analysisFinished(const QString& message, bool ok) {
+void StudioWindow::analysisFinished(const QString& message, analyser::JobOutcome outcome) {
+  bool ok = outcome == analyser::JobOutcome::finished;
   // The stopped analysis of the sound before, while the next one is read.
   if (!waveBytes_) return;
   progress_->hide();
@@ -92,8 +93,9 @@ void StudioWindow::analysisFinished(const QString& message, bool ok) {
       settled_ = result_;
       keepState();
     }
-    showStatus(cancelling_ ? WindowTexts::analysisCancelled(trackReady_)
-                           : WindowTexts::analysisFailed(message));
+    showStatus(cancelling_ || outcome == analyser::JobOutcome::stopped
+                   ? WindowTexts::analysisCancelled(trackReady_)
+                   : WindowTexts::analysisFailed(outcome, message));
   }
   cancelling_ = false;
   updateActions();

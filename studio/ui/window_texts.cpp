@@ -23,6 +23,8 @@ QString WindowTexts::refusal(const Refusal& refusal, const StudioSettings& setti
       return tr("Give a volume from %1 to %2 %")
           .arg(generator::kVolumeMin)
           .arg(generator::kVolumeMax);
+    case Field::path:  // the studio names the track itself
+      return {};
     case Field::compensation:
       return tr("Give a compensation from %1 to %2 (a whole note is 192)")
           .arg(generator::kCompensationMin)
@@ -55,8 +57,16 @@ QString WindowTexts::analysisCancelled(bool resultKept) {
   return resultKept ? tr("Analysis cancelled; the result shown is kept") : tr("Analysis cancelled");
 }
 
-QString WindowTexts::analysisFailed(const QString& jobMessage) {
-  return tr("The analysis failed: %1").arg(jobMessage);
+QString WindowTexts::analysisFailed(analyser::JobOutcome outcome, const QString& jobMessage) {
+  switch (outcome) {
+    case analyser::JobOutcome::refused:
+    case analyser::JobOutcome::soundInAnotherForm:
+      return tr("The analysis does not take this sound");
+    case analyser::JobOutcome::turnedAway:
+      return tr("Another analysis is still running");
+    default:
+      return tr("The analysis failed: %1").arg(jobMessage);
+  }
 }
 
 QString WindowTexts::generationFailed(const QString& message) {

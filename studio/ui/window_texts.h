@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "analyser/analysis_job.h"
 #include "studio/mml_text.h"
 #include "studio/sound_loading.h"
 #include "studio/studio_settings.h"
@@ -22,7 +23,9 @@ class WindowTexts {
   static QString openFailed(LoadProblem problem, const QString& file);
   static QString notAText(const QString& file);
   static QString analysisCancelled(bool resultKept);
-  static QString analysisFailed(const QString& jobMessage);
+  // The job's own text is kept for what only it can say (a file system's
+  // refusal to write the track, in its words).
+  static QString analysisFailed(analyser::JobOutcome outcome, const QString& jobMessage);
   static QString generationFailed(const QString& message);
   static QString saveRefused(const Refusal& refusal, const StudioSettings& settings);
   static QString saveRefusedForProblem(const MmlProblem& problem);
