@@ -337,82 +337,82 @@
         <translation>再解析(&amp;A)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="57"/>
+        <location filename="../ui/studio_window_menus.cpp" line="60"/>
         <source>&amp;Cancel Analysis</source>
         <translation>解析を中止(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="61"/>
+        <location filename="../ui/studio_window_menus.cpp" line="64"/>
         <source>&amp;View</source>
         <translation>表示(&amp;V)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="62"/>
+        <location filename="../ui/studio_window_menus.cpp" line="65"/>
         <source>Zoom &amp;In</source>
         <translation>拡大(&amp;I)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="69"/>
+        <location filename="../ui/studio_window_menus.cpp" line="72"/>
         <source>Zoom &amp;Out</source>
         <translation>縮小(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="76"/>
+        <location filename="../ui/studio_window_menus.cpp" line="79"/>
         <source>The &amp;Whole Sound</source>
         <translation>全体を表示(&amp;W)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="90"/>
+        <location filename="../ui/studio_window_menus.cpp" line="93"/>
         <source>&amp;Edit</source>
         <translation>編集(&amp;E)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="91"/>
+        <location filename="../ui/studio_window_menus.cpp" line="94"/>
         <source>&amp;Undo</source>
         <translation>元に戻す(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="94"/>
+        <location filename="../ui/studio_window_menus.cpp" line="97"/>
         <source>&amp;Redo</source>
         <translation>やり直し(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="104"/>
+        <location filename="../ui/studio_window_menus.cpp" line="107"/>
         <source>&amp;Play</source>
         <translation>再生(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="105"/>
+        <location filename="../ui/studio_window_menus.cpp" line="108"/>
         <source>&amp;Play / Pause</source>
         <translation>再生／一時停止(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="107"/>
+        <location filename="../ui/studio_window_menus.cpp" line="110"/>
         <source>Switch &amp;Original / Chip Preview</source>
         <translation>原音／チップ音源を切り替え(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="113"/>
+        <location filename="../ui/studio_window_menus.cpp" line="116"/>
         <source>Back to the &amp;Start</source>
         <translation>先頭に戻る(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="118"/>
+        <location filename="../ui/studio_window_menus.cpp" line="121"/>
         <source>&amp;Help</source>
         <translation>ヘルプ(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="119"/>
+        <location filename="../ui/studio_window_menus.cpp" line="122"/>
         <source>&amp;Keyboard Shortcuts</source>
         <translation>キーボードショートカット(&amp;K)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="122"/>
+        <location filename="../ui/studio_window_menus.cpp" line="125"/>
         <source>A Short &amp;Guide</source>
         <translation>かんたんガイド(&amp;G)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="125"/>
+        <location filename="../ui/studio_window_menus.cpp" line="128"/>
         <source>&amp;About Tonalyx Studio</source>
         <translation>Tonalyx Studioについて(&amp;A)</translation>
     </message>
@@ -432,7 +432,7 @@
         <translation>%1 を読み込み中</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="49"/>
+        <location filename="../ui/studio_window_files.cpp" line="53"/>
         <source>Reading</source>
         <translation>読み込み中</translation>
     </message>
@@ -462,47 +462,47 @@
         <translation>音声ファイルとMMLテキスト (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="102"/>
+        <location filename="../ui/studio_window_files.cpp" line="129"/>
         <source>Opened %1</source>
         <translation>%1 を開きました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="136"/>
+        <location filename="../ui/studio_window_files.cpp" line="164"/>
         <source>The MML text has edits that are not saved. Save them first?</source>
         <translation>MMLテキストに保存していない編集があります。先に保存しますか？</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="169"/>
+        <location filename="../ui/studio_window_files.cpp" line="197"/>
         <source>Saved %1</source>
         <translation>%1 に保存しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="176"/>
+        <location filename="../ui/studio_window_files.cpp" line="204"/>
         <source>Save MML As</source>
         <translation>名前を付けてMMLを保存</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="177"/>
+        <location filename="../ui/studio_window_files.cpp" line="205"/>
         <source>MML text (*.txt)</source>
         <translation>MMLテキスト (*.txt)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="186"/>
+        <location filename="../ui/studio_window_files.cpp" line="214"/>
         <source>The piano roll picture is made of the generated text; undo the edits first</source>
         <translation>ピアノロール画像は生成したテキストから作ります。先に編集を元に戻して下さい</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="192"/>
+        <location filename="../ui/studio_window_files.cpp" line="220"/>
         <source>The preview is still being made; try again in a moment</source>
         <translation>プレビューを作成中です。少し待ってからもう一度どうぞ</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="225"/>
+        <location filename="../ui/studio_window_files.cpp" line="253"/>
         <source>Exported %1</source>
         <translation>%1 に書き出しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="226"/>
+        <location filename="../ui/studio_window_files.cpp" line="254"/>
         <source>Exported %1 files beside the sound</source>
         <translation>音声ファイルの隣に%1個のファイルを書き出しました</translation>
     </message>
@@ -522,17 +522,17 @@
         <translation>解析が終わるとMMLテキストがここに表示されます。MMLテキストを開くこともできます。</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="230"/>
+        <location filename="../ui/studio_window.cpp" line="232"/>
         <source>Original</source>
         <translation>原音</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="230"/>
+        <location filename="../ui/studio_window.cpp" line="232"/>
         <source>Chip preview</source>
         <translation>チップ音源</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="231"/>
+        <location filename="../ui/studio_window.cpp" line="233"/>
         <source>Playing: %1</source>
         <translation>再生中：%1</translation>
     </message>

@@ -52,7 +52,10 @@ void StudioWindow::buildMenus() {
   quit->setShortcut(QKeySequence::Quit);
 
   QMenu* analysis = menuBar()->addMenu(tr("&Analysis"));
-  QAction* again = analysis->addAction(tr("Analyse &Again"), this, &StudioWindow::startAnalysis);
+  QAction* again = analysis->addAction(tr("Analyse &Again"), this, [this] {
+    // Its text replaces the one shown, which may hold an edit.
+    if (mayReplaceEdit()) startAnalysis();
+  });
   again->setShortcut(QKeySequence(Qt::Key_F5));
   cancelAction_ = analysis->addAction(tr("&Cancel Analysis"), this, &StudioWindow::cancelAnalysis);
   cancelAction_->setShortcut(QKeySequence(Qt::Key_Escape));

@@ -293,21 +293,20 @@ TEST_F(StudioWorkTest, AnMmlTextOpensFromEveryWayInAndPlaysAtThePanelsTempo) {
 
   // From the command line.
   window_.reset();
-  auto launched =
-      launchStudio({QStringLiteral("tonalyx-studio"), path("tune.txt")}, files_, *store_);
-  EXPECT_EQ(launched->mml(), text);
-  EXPECT_EQ(launched->textPath(), path("tune.txt"));
-  EXPECT_EQ(launched->recentFiles().front(), path("tune.txt"));
-  QSignalSpy ready(launched.get(), &StudioWindow::previewReady);
-  ASSERT_TRUE(launched->preview() != nullptr || ready.wait(30'000));
+  window_ = launchStudio({QStringLiteral("tonalyx-studio"), path("tune.txt")}, files_, *store_);
+  EXPECT_EQ(window_->mml(), text);
+  EXPECT_EQ(window_->textPath(), path("tune.txt"));
+  EXPECT_EQ(window_->recentFiles().front(), path("tune.txt"));
+  QSignalSpy ready(window_.get(), &StudioWindow::previewReady);
+  ASSERT_TRUE(window_->preview() != nullptr || ready.wait(30'000));
   // At the panel's tempo: the text's length at 150 is four fifths of that at 120.
-  const player::Timeline& timeline = launched->preview()->timeline;
+  const player::Timeline& timeline = window_->preview()->timeline;
   const MmlLayout at120 = layOutMml(text, 120, 0);
   ASSERT_TRUE(at120.ok);
   EXPECT_NEAR(static_cast<double>(timeline.sixtieths), at120.timeline.sixtieths * 0.8, 2.0);
-  EXPECT_FALSE(launched->modified());
+  EXPECT_FALSE(window_->modified());
   // The piano roll shows the text's own notes: SCC channels 4 to 8.
-  const view::PianoRollNotes& notes = launched->pianoRoll().notes();
+  const view::PianoRollNotes& notes = window_->pianoRoll().notes();
   ASSERT_GT(notes.channels, 0);
   EXPECT_EQ(notes.letters[0], '4');
   EXPECT_FALSE(notes.notes[0].empty());
@@ -315,21 +314,35 @@ TEST_F(StudioWorkTest, AnMmlTextOpensFromEveryWayInAndPlaysAtThePanelsTempo) {
   // The play position marks the line that plays, and a line chosen moves it.
   const int line = firstNoteLine(text, '4');
   const double start = lineStart(at120, line) / 1.25;
-  launched->playback().seek(start + 0.01);
-  emit launched->playback().positionChanged(start + 0.01);
-  const std::vector<int>& playing = launched->editor().playingLines();
+  window_->playback().seek(start + 0.01);
+  emit window_->playback().positionChanged(start + 0.01);
+  const std::vector<int>& playing = window_->editor().playingLines();
   EXPECT_NE(std::find(playing.begin(), playing.end(), line), playing.end());
-  MmlEditor& editor = launched->editor();
+  MmlEditor& editor = window_->editor();
   editor.show();
   QTextCursor cursor(editor.document()->findBlockByNumber(0));
   editor.setTextCursor(cursor);
   QTest::keyClick(&editor, Qt::Key_Home);
   for (int i = 1; i < line; ++i) QTest::keyClick(&editor, Qt::Key_Down);
-  EXPECT_NEAR(launched->playback().position(), start, 0.02);
+  EXPECT_NEAR(window_->playback().position(), start, 0.02);
+
+  // The sound of the same name beside it is the original, seen and compared,
+  // not analysed: the text stays as written.
+  EXPECT_FALSE(window_->playback().hasSound(Playback::Which::original));
+  testing_support::writeBytes(dir_.file("tune.wav"), chordWave());
+  QSignalSpy original(window_.get(), &StudioWindow::originalLoaded);
+  window_->openFile(path("tune.txt"));
+  ASSERT_TRUE(original.wait(30'000));
+  EXPECT_TRUE(original.front().front().toBool());
+  EXPECT_TRUE(window_->playback().hasSound(Playback::Which::original));
+  EXPECT_FALSE(window_->analysing());
+  type("tempo", QStringLiteral("140"));
+  EXPECT_FALSE(window_->analysing());
+  EXPECT_EQ(window_->mml(), text);
 
   // Ctrl+S writes it back where it came from, as it was.
   std::filesystem::remove(dir_.file("tune.txt"));
-  ASSERT_TRUE(launched->save());
+  ASSERT_TRUE(window_->save());
   EXPECT_EQ(readBytes(dir_.file("tune.txt")), bytes);
 }
 
