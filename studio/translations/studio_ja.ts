@@ -85,7 +85,12 @@
         <translation>%1 に書き込めません</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="91"/>
+        <location filename="../ui/window_texts.cpp" line="89"/>
+        <source>Cannot write the export in %1</source>
+        <translation>%1 に書き出せません</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="95"/>
         <source>Line %1, column %2: %3</source>
         <translation>%1行%2桁：%3</translation>
     </message>
@@ -497,12 +502,12 @@
         <translation>プレビューを作成中です。少し待ってからもう一度どうぞ</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="253"/>
+        <location filename="../ui/studio_window_files.cpp" line="252"/>
         <source>Exported %1</source>
         <translation>%1 に書き出しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="254"/>
+        <location filename="../ui/studio_window_files.cpp" line="253"/>
         <source>Exported %1 files beside the sound</source>
         <translation>音声ファイルの隣に%1個のファイルを書き出しました</translation>
     </message>

@@ -246,8 +246,7 @@ bool StudioWindow::exportFile(Export what) {
       break;
   }
   if (!error.empty()) {
-    showStatus(
-        WindowTexts::writeFailed(fromUtf8(written.empty() ? trackPathFor(sound) : written.back())));
+    showStatus(WindowTexts::exportFailed(QFileInfo(fromUtf8(mmlPath())).absolutePath()));
     return false;
   }
   showStatus(written.size() == 1 ? tr("Exported %1").arg(fromUtf8(written.front()))

@@ -85,6 +85,10 @@ QString WindowTexts::writeFailed(const QString& path) {
   return tr("Cannot write %1").arg(path);
 }
 
+QString WindowTexts::exportFailed(const QString& folder) {
+  return tr("Cannot write the export in %1").arg(folder);
+}
+
 QString WindowTexts::mmlProblem(const MmlProblem& problem) {
   const QString words = QString::fromStdString(problem.what);
   if (problem.line == 0) return words;

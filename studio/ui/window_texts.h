@@ -30,6 +30,7 @@ class WindowTexts {
   static QString saveRefused(const Refusal& refusal, const StudioSettings& settings);
   static QString saveRefusedForProblem(const MmlProblem& problem);
   static QString writeFailed(const QString& path);
+  static QString exportFailed(const QString& folder);
   // "Line 3, column 7: unknown command 'X'"
   static QString mmlProblem(const MmlProblem& problem);
 };
