@@ -239,10 +239,15 @@ TEST_F(StudioWorkTest, UndoAndRedoGoThroughSettingsAndEditsAlike) {
   typeAtEndOfLine(firstNoteLine(scc, '4'), QStringLiteral("C"));
   const std::string edited = window_->mml();
 
-  QUndoStack& history = window_->history();
-  history.undo();  // the edit
+  // Ctrl+Z in the editor goes through the window's history too.
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  window_->editor().setFocus();
+  QTest::keyClick(&window_->editor(), Qt::Key_Z, Qt::ControlModifier);  // the edit
   EXPECT_EQ(window_->mml(), scc);
   EXPECT_FALSE(window_->modified());
+  QUndoStack& history = window_->history();
   history.undo();  // the chip
   EXPECT_EQ(window_->settingsPanel().settings().chip, Chip::fm);
   EXPECT_EQ(loadSettings(*store_).chip, Chip::fm);
