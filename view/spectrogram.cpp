@@ -22,11 +22,11 @@ struct Resolution {
 };
 
 constexpr std::array<Resolution, 3> kResolutions = {
-    {{24576, 100.0, 32}, {4096, 300.0, 8}, {1024, 1200.0, 1}}};
+    {{24576, 90.0, 32}, {4096, 240.0, 8}, {1024, 1000.0, 1}}};
 
-// The most cells of one block held at once, all window lengths together:
-// four megabytes of floats.
-constexpr double kBlockFloats = 1 << 20;
+// The most cells of one block held at once, all window lengths together: a
+// megabyte of floats, which stays in the processor's cache.
+constexpr double kBlockFloats = 1 << 18;
 
 // The share of resolution `index` at `hertz`: 1 from its own frequency to a
 // quarter of the way (in octaves) to its neighbours', then falling as a
@@ -94,9 +94,11 @@ struct Layer {
         endRow = std::max(endRow, r + 1);
       }
     }
-    // A few bins beyond, whose energy belongs inside.
+    // A few bins beyond, whose energy belongs inside; none above what the
+    // thinned-out sound keeps intact (the rows it serves end well below).
     firstBin = static_cast<int>(std::floor(low / transform.binHertz())) - 3;
-    lastBin = static_cast<int>(std::ceil(high / transform.binHertz())) + 3;
+    lastBin = std::min(static_cast<int>(std::ceil(high / transform.binHertz())) + 3,
+                       static_cast<int>(passband(transform.factor()) / transform.binHertz()));
   }
 
   // How far from the picture a window can reach into it.
@@ -200,10 +202,10 @@ float toDb(float power) {
 }
 
 // Reassigned noise is a sprinkling of points: where none lands, a pixel
-// would stay dark beside bright ones. Each pixel is raised to half the mean
-// of the five pixels of its column around it, which fills those holes at the
-// noise's own level less 3 dB, while a line one pixel thin keeps its level
-// and gets a faint edge 10 dB down. Columns are left apart, so that onsets
+// would stay dark beside bright ones. Each pixel is raised to a tenth of the
+// mean of the five pixels of its column around it, which fills those holes
+// 10 dB below the noise's own level, while a line one pixel thin keeps its
+// level and gets an edge 17 dB down. Columns are left apart, so that onsets
 // and frames stay as sharp as they were found.
 void fillHoles(std::vector<float>& energies, int rows) {
   std::vector<float> sharp(static_cast<std::size_t>(rows));
@@ -213,7 +215,7 @@ void fillHoles(std::vector<float>& energies, int rows) {
       const int first = std::max(0, r - 2), last = std::min(rows - 1, r + 2);
       float sum = 0;
       for (int n = first; n <= last; ++n) sum += sharp[static_cast<std::size_t>(n)];
-      column[r] = std::max(column[r], 0.5f * sum / static_cast<float>(last - first + 1));
+      column[r] = std::max(column[r], 0.1f * sum / static_cast<float>(last - first + 1));
     }
   }
 }

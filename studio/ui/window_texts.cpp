@@ -7,6 +7,7 @@ namespace studio::ui {
 QString WindowTexts::refusal(const Refusal& refusal, const StudioSettings& settings) {
   switch (refusal.field) {
     case Field::none:
+    case Field::path:  // the studio names the track file itself
       return {};
     case Field::tempo:
       return tr("Give a tempo from %1 to %2").arg(generator::kTempoMin).arg(generator::kTempoMax);
@@ -23,8 +24,6 @@ QString WindowTexts::refusal(const Refusal& refusal, const StudioSettings& setti
       return tr("Give a volume from %1 to %2 %")
           .arg(generator::kVolumeMin)
           .arg(generator::kVolumeMax);
-    case Field::path:  // the studio names the track itself
-      return {};
     case Field::compensation:
       return tr("Give a compensation from %1 to %2 (a whole note is 192)")
           .arg(generator::kCompensationMin)

@@ -74,6 +74,12 @@ TEST(Spectrogram, EqualSinesLieOnTheirRowsAtTheSameLevel) {
       EXPECT_NEAR(s.level(c, loudestRow(s, c)), -6.02, 0.5) << hz << " Hz, column " << c;
     }
     EXPECT_LT(s.level(10, axis.row(hz * 1.5)), -60) << hz;
+    // The long windows read the sound thinned out; nothing high folds down
+    // into their rows.
+    if (hz > 2000) {
+      for (int r = axis.row(700.0); r < request.rows; ++r)
+        ASSERT_LT(s.level(10, r), -70) << hz << " Hz at " << axis.hertz(r + 0.5) << " Hz";
+    }
   }
 }
 
@@ -178,6 +184,27 @@ TEST(Spectrogram, TellsFramesOfASixtiethApart) {
       EXPECT_GT(sounding - silent, 10) << hz << " Hz, sixtieth " << j;
     }
   }
+}
+
+// Zoomed in, the picture is worked out again at the finer columns rather
+// than stretched: two clicks 30 ms apart, one column in a ten-second view,
+// are two streaks with a gap between in a tenth of a second.
+TEST(Spectrogram, ZoomingInShowsWhatAWideColumnHolds) {
+  view::MonoSound sound;
+  sound.samples.assign(10 * view::kSampleRate, 0);
+  const long first = 5 * view::kSampleRate;
+  sound.samples[static_cast<std::size_t>(first)] = 30000;
+  sound.samples[static_cast<std::size_t>(first + 1323)] = 30000;  // 30 ms later
+  SpectrogramRequest request = requestFor(10.0, 200, 200);
+  const int row = axisOf(request).row(3000.0);
+  const Spectrogram whole = view::computeSpectrogram(sound, request);
+  EXPECT_LE(loudestColumn(whole, row, 0, 200), 100);
+  EXPECT_GE(loudestColumn(whole, row, 0, 200), 99);
+  request.t0 = 4.95;
+  request.t1 = 5.05;  // half a millisecond a column
+  const Spectrogram zoomed = view::computeSpectrogram(sound, request);
+  const float a = zoomed.level(100, row), b = zoomed.level(160, row);
+  EXPECT_GT(std::min(a, b) - zoomed.level(130, row), 20);
 }
 
 // However wide a column, a short burst in it keeps its level.
