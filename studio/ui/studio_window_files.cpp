@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSettings>
-#include <QStringDecoder>
 #include <QUndoStack>
 
 #include "desktop/file_chooser.h"
@@ -113,14 +112,13 @@ void StudioWindow::openText(const QString& path) {
     return;
   }
   const QByteArray bytes = file.readAll();
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString decoded = utf8.decode(bytes);
-  if (bytes.contains('\0') || utf8.hasError()) {
+  // Text is UTF-8 (ASCII, as the generator writes it) without a NUL byte;
+  // anything else comes back different from a round trip.
+  if (bytes.contains('\0') || QString::fromUtf8(bytes).toUtf8() != bytes) {
     showStatus(WindowTexts::notAText(QFileInfo(path).fileName()));
     emit opened(false);
     return;
   }
-  Q_UNUSED(decoded);
   startWork(path);
   textPath_ = path;
   crlf_ = bytes.contains("\r\n");

@@ -309,6 +309,8 @@ TEST_F(StudioWorkTest, AnMmlTextOpensFromEveryWayInAndPlaysAtThePanelsTempo) {
   const MmlLayout at120 = layOutMml(text, 120, 0);
   ASSERT_TRUE(at120.ok);
   EXPECT_NEAR(static_cast<double>(timeline.sixtieths), at120.timeline.sixtieths * 0.8, 2.0);
+  // Without a sound, the views span the text.
+  EXPECT_NEAR(window_->timeAxis().length(), timeline.sixtieths / 60.0, 1e-9);
   EXPECT_FALSE(window_->modified());
   // The piano roll shows the text's own notes: SCC channels 4 to 8.
   const view::PianoRollNotes& notes = window_->pianoRoll().notes();
