@@ -144,6 +144,10 @@ TEST(TonalyxCli, UsageErrorsExitWith2) {
     EXPECT_NE(result.err.find("Usage: tonalyx-cli"), std::string::npos);
     EXPECT_EQ(result.out, "");
   }
+  EXPECT_EQ(
+      run(dir, {"--jobs", "1025", "a.wav"})
+          .err.rfind("tonalyx-cli: --jobs must be a whole number from 0 to 1024, not '1025'\n", 0),
+      0u);
   EXPECT_FALSE(std::filesystem::exists(dir.file("a.dat")));
 }
 
