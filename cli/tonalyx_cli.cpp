@@ -23,6 +23,7 @@
 #include "generator/settings.h"
 #include "sound/sound_reader.h"
 #include "sound/wave_writer.h"
+#include "steps/imitate_step.h"
 #include "steps/mml_step.h"
 #include "steps/plot_step.h"
 #include "steps/preview_step.h"
@@ -43,7 +44,7 @@ constexpr char kUsage[] =
     "Usage: tonalyx-cli [--unit 15|20|30|60] [--stagger|--no-stagger]\n"
     "                   [--optimise|--no-optimise] [--threads N] [--summary] [--quiet]\n"
     "                   [--convert [--keep-wav]] [--recursive] [--jobs N]\n"
-    "                   [--mml [CONVERSION OPTIONS]] [--] FILE|FOLDER...\n";
+    "                   [--mml [--imitate] [CONVERSION OPTIONS]] [--] FILE|FOLDER...\n";
 
 constexpr char kHelp[] =
     "\n"
@@ -105,6 +106,19 @@ constexpr char kHelp[] =
     "                  unless --stagger is given; below --unit 60 --stagger turns\n"
     "                  the pitch sort off, and --stagger with --pitch-sort is\n"
     "                  refused. See scorvane-cli --help.\n"
+    "  --imitate       With --mml, skip the analysis and the track file: choose\n"
+    "                  the chip's notes, volumes, detunes, FM instruments and SCC\n"
+    "                  waveforms by listening to the chip, each candidate's sound\n"
+    "                  predicted by the preview's own chip models, for the sound\n"
+    "                  closest to the recording. Any sound file; song.wav gives\n"
+    "                  song.txt, and for the SCC song.waves, the waveforms the\n"
+    "                  text plays (give them to scorvane-render --waves; the\n"
+    "                  preview here uses them). --source, --channels, --tempo,\n"
+    "                  --compensation, --volume and --unit keep their meaning;\n"
+    "                  the pitches are detuned between the notes unless\n"
+    "                  --no-detune is given. --stagger, --optimise, --pitch-sort\n"
+    "                  and --no-pitch-sort steer the plain conversion only and\n"
+    "                  are refused.\n"
     "\n"
     "While the analysis runs and standard error is a terminal, a line there shows\n"
     "the estimated remaining time (for several files: files done and time left).\n"
@@ -132,6 +146,8 @@ struct Options {
   bool convert = false;
   bool keepWave = false;
   bool mml = false;
+  bool imitate = false;
+  bool noDetune = false;  // --no-detune given
   bool recursive = false;
   bool pitchSortNote = false;  // --stagger turned the pitch sort off
   int threads = 0;
@@ -147,6 +163,7 @@ std::vector<cli::OptionSpec> optionSpecs() {
       {"summary"},    {"quiet", false, 'q'}, {"help", false, 'h'},
       {"version"},    {"convert"},           {"keep-wav"},
       {"mml"},        {"recursive"},         {"jobs", true},
+      {"imitate"},
   };
   const auto& conversion = cli::conversionOptionSpecs();
   specs.insert(specs.end(), conversion.begin(), conversion.end());
@@ -158,6 +175,7 @@ struct Given {
   std::string stagger;     // "stagger", "no-stagger" or empty
   std::string pitchSort;   // "pitch-sort", "no-pitch-sort" or empty
   std::string conversion;  // the last of scorvane-cli's options given
+  std::string plainOnly;   // the last option that steers the plain conversion only
 };
 
 // Applies one option; returns a usage error, empty when the value is good.
@@ -173,15 +191,18 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
   } else if (name == "stagger" || name == "no-stagger") {
     c.staggerOn = name == "stagger";
     given.stagger = name;
+    if (name == "stagger") given.plainOnly = name;
   } else if (name == "optimise" || name == "no-optimise") {
     c.optimiseOff = name == "no-optimise";
+    if (name == "optimise") given.plainOnly = name;
   } else if (name == "threads" || name == "jobs") {
     return cli::readCount(name, value, name == "threads" ? options.threads : options.jobs);
   } else if (cli::isConversionOption(name)) {
     if (!cli::applyConversionOption(name, value, options.conversion))
       return "invalid value '" + value + "' for --" + name;
     given.conversion = name;
-    if (name == "pitch-sort" || name == "no-pitch-sort") given.pitchSort = name;
+    if (name == "pitch-sort" || name == "no-pitch-sort") given.pitchSort = given.plainOnly = name;
+    options.noDetune |= name == "no-detune";
   } else {
     options.summary |= name == "summary";
     options.quiet |= name == "quiet";
@@ -190,6 +211,7 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
     options.convert |= name == "convert";
     options.keepWave |= name == "keep-wav";
     options.mml |= name == "mml";
+    options.imitate |= name == "imitate";
     options.recursive |= name == "recursive";
   }
   return {};
@@ -212,6 +234,16 @@ std::string settleMmlDefaults(Options& options, const Given& given) {
   return {};
 }
 
+// --imitate writes no track file and steers no analysis.
+std::string checkImitation(const Options& options, const Given& given) {
+  if (!options.mml) return "--imitate needs --mml";
+  if (!given.plainOnly.empty())
+    return "--imitate does not take --" + given.plainOnly + ": it steers the plain conversion only";
+  if (options.summary) return "--imitate writes no track file for --summary to describe";
+  if (options.keepWave) return "--imitate writes no converted sound for --keep-wav";
+  return {};
+}
+
 // The checks that span several options, once all are in, so that their order
 // on the command line does not matter.
 std::string checkCombinations(Options& options, const Given& given) {
@@ -220,6 +252,7 @@ std::string checkCombinations(Options& options, const Given& given) {
   if (!given.conversion.empty() && !options.mml) return "--" + given.conversion + " needs --mml";
   if (options.preview.any() && !options.mml) return "the preview options need --mml";
   if (options.summary && !cli::namesOneFile(options.paths)) return "--summary takes one file";
+  if (options.imitate) return checkImitation(options, given);
   return options.mml ? settleMmlDefaults(options, given) : std::string();
 }
 
@@ -287,6 +320,33 @@ class TerminalHost : public analyser::JobHost {
   std::string message_;
 };
 
+// The imitation's progress on the analysis's line, and Ctrl-C.
+class ImitationHost : public imitate::ImitateHost {
+ public:
+  explicit ImitationHost(TerminalHost& terminal) : terminal_(terminal) {}
+
+  void open() {
+    drawing_ = terminal_.openProgress();
+    started_ = last_ = Clock::now();
+  }
+  void close() { terminal_.closeProgress(); }
+
+  void progress(double done) override {
+    const Clock::time_point now = Clock::now();
+    if (!drawing_ || now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    const double spent = std::chrono::duration<double>(now - started_).count();
+    terminal_.updateProgress(done > 0 ? spent * (1.0 - done) / done : 0.0);
+  }
+  bool stopRequested() override { return cli::interrupted(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  TerminalHost& terminal_;
+  bool drawing_ = false;
+  Clock::time_point started_, last_;
+};
+
 // Where the track file went and what each voice holds.
 void printSummary(const std::string& path) {
   track::BlockList blocks;
@@ -319,12 +379,15 @@ void printSummary(const std::string& path) {
 
 // One analysis at a time per worker, each with its own host and tables.
 struct Worker {
-  explicit Worker(bool drawProgress, int threads) : host(drawProgress), analyser(host) {
+  explicit Worker(bool drawProgress, int threads)
+      : host(drawProgress), analyser(host), imitation(host), threads(threads) {
     host.attach(analyser);
     analyser.setThreadCount(threads);
   }
   TerminalHost host;
   analyser::Analyser analyser;
+  ImitationHost imitation;
+  int threads;
 };
 
 // Everything one file goes through, in order: the analysis (of the file, or
@@ -338,11 +401,13 @@ class FilePipeline {
   // Where the track file of the file at `path` goes.
   std::string trackPathFor(const std::string& path) const {
     const std::string trimmed = track::trimTrailingWhitespace(path);
+    if (options_.imitate) return steps::imitatedTextPath(trimmed);
     return options_.convert ? steps::convertedTrackPath(trimmed)
                             : track::replaceLastCharacters(trimmed, 4, ".dat");
   }
 
   cli::FileOutcome run(const std::string& path, Worker& worker) const {
+    if (options_.imitate) return imitateSound(track::trimTrailingWhitespace(path), worker);
     std::string trackPath;
     const cli::FileOutcome outcome = analyse(path, worker, trackPath);
     return outcome.succeeded ? runFollowingSteps(path, trackPath) : outcome;
@@ -410,6 +475,24 @@ class FilePipeline {
       return steps::previewOutcome(options_.preview, mmlPath, run, analyser::kFinished);
     }
     return {true, analyser::kFinished, {}, {}};
+  }
+
+  // With --imitate: the sound straight to MML text, then its preview.
+  cli::FileOutcome imitateSound(const std::string& soundPath, Worker& worker) const {
+    imitate::ImitateSettings settings;
+    steps::imitateSettingsFrom(options_.conversion, settings);  // checked before any file
+    settings.detune = !options_.noDetune;
+    settings.threads = worker.threads;
+    const std::string mmlPath = steps::imitatedTextPath(soundPath);
+    worker.imitation.open();
+    cli::FileOutcome outcome = steps::imitateToText(soundPath, mmlPath, settings, &worker.imitation,
+                                                    analyser::kFinished, analyser::kStopped);
+    worker.imitation.close();
+    if (!outcome.succeeded || !options_.preview.any()) return outcome;
+    steps::PreviewOptions preview = options_.preview;
+    if (settings.chip == player::Chip::scc) preview.wavesPath = steps::wavesPathFor(mmlPath);
+    const steps::PreviewRun run{settings.tempo, settings.compensation, options_.quiet, false};
+    return steps::previewOutcome(preview, mmlPath, run, analyser::kFinished);
   }
 
   analyser::AnalysisControls withPath(const std::string& path) const {
@@ -536,6 +619,8 @@ int main(int argc, char** argv) {
       return kExitJobFailed;
     }
   }
+  if (options.imitate && plot.wanted())
+    return usageError("--imitate draws no pictures: plot the imitated text with scorvane-render");
   plot.prepare();
   const FilePipeline pipeline(options, plot);
   return cli::namesOneFile(options.paths) ? runOneFile(options, pipeline)

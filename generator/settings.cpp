@@ -38,7 +38,7 @@ void readTempo(std::string_view text, GenerationSettings& settings) {
 bool fineTempoWithinReach(const GenerationSettings& settings) {
   const std::int64_t difference =
       std::int64_t{settings.fineTempo} - std::int64_t{settings.tempo} * 1000;
-  return std::llabs(difference) <= 5000;
+  return std::llabs(difference) <= kFineTempoReach;
 }
 
 }  // namespace
@@ -68,15 +68,16 @@ SettingsRefusal readGenerationSettings(const GenerationControls& controls,
   settings.framesPerLine = settings.detune == 1 ? 5 : 15;
 
   readTempo(controls.tempoText, settings);
-  if (settings.tempo < 75 || settings.tempo > 320) return {SettingsField::tempo, kTempoOutOfRange};
+  if (settings.tempo < kTempoMin || settings.tempo > kTempoMax)
+    return {SettingsField::tempo, kTempoOutOfRange};
   if (!fineTempoWithinReach(settings)) return {SettingsField::fineTempo, kFineTempoOutOfRange};
 
   settings.volumePercent = readLeadingNumber(controls.volumeText);
-  if (settings.volumePercent < 20 || settings.volumePercent > 200)
+  if (settings.volumePercent < kVolumeMin || settings.volumePercent > kVolumeMax)
     return {SettingsField::volume, kVolumeOutOfRange};
 
   settings.compensation = readLeadingNumber(controls.compensationText);
-  if (settings.compensation < 0 || settings.compensation > 191)
+  if (settings.compensation < kCompensationMin || settings.compensation > kCompensationMax)
     return {SettingsField::compensation, kCompensationOutOfRange};
 
   trackPath = track::trimTrailingWhitespace(controls.pathText);

@@ -25,6 +25,13 @@ inline constexpr std::int32_t kPsg = 1;
 inline constexpr std::int32_t kScc = 2;
 inline constexpr std::int32_t kFm = 3;
 
+// The ranges the settings checks allow.
+inline constexpr std::int32_t kTempoMin = 75, kTempoMax = 320;
+// A fine tempo lies within this many thousandths of the tempo times 1,000.
+inline constexpr std::int32_t kFineTempoReach = 5000;
+inline constexpr std::int32_t kVolumeMin = 20, kVolumeMax = 200;
+inline constexpr std::int32_t kCompensationMin = 0, kCompensationMax = 191;
+
 struct GenerationSettings {
   std::int32_t tempo = 120;          // beats per minute, 75..320
   std::int32_t fineTempo = 120000;   // thousandths of a beat per minute

@@ -21,6 +21,9 @@ class WorkFolder {
   bool valid() const { return !path_.empty(); }
   std::string trackPath() const { return inside("sound.dat"); }
   std::string mmlPath() const { return inside("sound.txt"); }
+  // Where a new analysis writes, so that the kept track stays whole until
+  // the new one has succeeded.
+  std::string nextTrackPath() const { return inside("next.dat"); }
   // Where the folder was to be made, for the message that says it could not.
   const std::string& parent() const { return parent_; }
 

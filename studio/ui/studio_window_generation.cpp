@@ -1,18 +1,23 @@
 // From the sound to what is heard: the analysis, the generation of the MML
 // text and the rendering of its preview, each started when its settings change.
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <algorithm>
+#include <filesystem>
 
 #include "generator/settings.h"
+#include "studio/timeline_notes.h"
 #include "studio/ui/channel_switches.h"
+#include "studio/ui/mml_editor.h"
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/settings_panel.h"
 #include "studio/ui/spectrogram_view.h"
 #include "studio/ui/studio_window.h"
 #include "studio/ui/utf8_text.h"
+#include "studio/ui/window_history.h"
+#include "studio/ui/window_texts.h"
 #include "view/piano_roll_notes.h"
 #include "view/voice_tracks.h"
 
@@ -34,15 +39,23 @@ void StudioWindow::startAnalysis() {
     emit analysisEnded(false);
     return;
   }
-  trackReady_ = false;
-  analysed_ = panel_->settings();
+  // The kept track and its text stay usable until the new analysis succeeds.
+  pending_ = panel_->settings();
+  cancelling_ = false;
   progress_->setValue(0);
   progress_->setFormat(tr("Analysing"));
   progress_->show();
   cancel_->show();
   showStatus(tr("Analysing %1").arg(QFileInfo(soundPath_).fileName()));
-  runner_.start(analysisControls(analysed_, toUtf8(soundPath_)), {waveBytes_, work_.trackPath()});
+  runner_.start(analysisControls(pending_, toUtf8(soundPath_)),
+                {waveBytes_, work_.nextTrackPath()});
   updateActions();
+}
+
+void StudioWindow::cancelAnalysis() {
+  if (!runner_.running()) return;
+  cancelling_ = true;
+  runner_.cancel();
 }
 
 void StudioWindow::analysisProgressed(double shareDone, double remainingSeconds) {
@@ -55,7 +68,12 @@ void StudioWindow::analysisFinished(const QString& message, bool ok) {
   if (!waveBytes_) return;
   progress_->hide();
   cancel_->hide();
-  trackReady_ = ok;
+  // A job that ended well just as it was cancelled is dropped all the same:
+  // the person asked for the result shown to stay.
+  if (ok && !cancelling_)
+    ok = adoptTrack();
+  else
+    ok = false;
   if (ok) {
     view::VoiceTracks voices;
     if (const std::string error = view::readVoiceTracks(work_.trackPath(), voices);
@@ -68,45 +86,115 @@ void StudioWindow::analysisFinished(const QString& message, bool ok) {
       regenerate();
     }
   } else {
-    // The job's own message: a bad file, or "中止しました" after a cancel.
-    showStatus(message);
+    // The panel goes back to what is shown and heard, which stays usable.
+    if (trackReady_) {
+      panel_->setSettings(result_);
+      settled_ = result_;
+      keepState();
+    }
+    showStatus(cancelling_ ? WindowTexts::analysisCancelled(trackReady_)
+                           : WindowTexts::analysisFailed(message));
   }
+  cancelling_ = false;
   updateActions();
   emit analysisEnded(ok);
 }
 
+// The new track takes the kept one's place only once it is whole.
+bool StudioWindow::adoptTrack() {
+  std::error_code error;
+  std::filesystem::rename(work_.nextTrackPath(), work_.trackPath(), error);
+  if (error) return false;
+  trackReady_ = true;
+  result_.unit = pending_.unit;
+  result_.stagger = pending_.stagger;
+  result_.optimise = pending_.optimise;
+  return true;
+}
+
 void StudioWindow::regenerate() {
-  if (!trackReady_ || panel_->refusal().field != Field::none) return;
-  Generation next = generateMml(panel_->settings(), work_.trackPath(), analysed_.unit);
+  if (!trackReady_) {
+    // An opened text follows the panel's tempo and compensation.
+    if (!text_.empty()) layOutText();
+    return;
+  }
+  if (panel_->refusal().field != Field::none) return;
+  const StudioSettings settings = panel_->settings();
+  Generation next = generateMml(settings, work_.trackPath(), result_.unit);
   if (!next.ok) {
-    showStatus(fromUtf8(next.message));
+    showStatus(WindowTexts::generationFailed(fromUtf8(next.message)));
     return;
   }
   generation_ = std::move(next);
   ++generationCount_;
-  mmlView_->setPlainText(QString::fromLatin1(generation_.mml));
+  const StudioSettings analysis = result_;
+  result_ = settings;
+  result_.unit = analysis.unit;
+  result_.stagger = analysis.stagger;
+  result_.optimise = analysis.optimise;
   const view::PianoRollNotes notes = view::collectNotes(generation_.played);
   pianoRoll_->setNotes(notes);
   switches_->setChannels(
       std::string(notes.letters.begin(), notes.letters.begin() + notes.channels));
+  // An undo back to an edited text puts the edit back over the generated one.
+  baseline_ = generation_.mml;
+  showText(restoreText_ ? *restoreText_ : generation_.mml);
+  restoreText_.reset();
+  crlf_ = true;
   showStatus(tr("MML text ready; Ctrl+S saves it as %1").arg(fromUtf8(mmlPath())));
-  renderPreview();
+  layOutText();
   updateActions();
   emit generated();
 }
 
-// The text is laid out at once; while the whole preview renders on the
-// worker, a stretch from the cursor plays, so that the change is heard now.
-void StudioWindow::renderPreview() {
+// The text as the editor shows it, after a generation, an opening or an undo.
+void StudioWindow::showText(const std::string& bytes) {
+  text_ = bytes;
+  mmlView_->setText(QString::fromUtf8(bytes));
+  updateTitle();
+}
+
+// The person's edit, taken once typing pauses: heard at once when it reads
+// well, underlined where it does not while the last good sound plays on.
+void StudioWindow::textEdited() {
+  QString shown = mmlView_->toPlainText();
+  if (crlf_) shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  std::string after = shown.toStdString();
+  if (after == text_) return;
+  history_->push(new TextEdit(*this, text_, after));
+}
+
+void StudioWindow::layOutText() {
   const StudioSettings settings = panel_->settings();
-  player::Timeline timeline;
-  const std::string problem =
-      layOutPreview(generation_.mml, generator::readLeadingNumber(settings.tempoText),
-                    generator::readLeadingNumber(settings.compensationText), timeline);
-  if (!problem.empty()) {
-    showStatus(fromUtf8(problem));
+  MmlLayout layout = layOutMml(text_, generator::readLeadingNumber(settings.tempoText),
+                               generator::readLeadingNumber(settings.compensationText));
+  if (!layout.ok) {
+    mmlView_->markProblem(layout.problem.line, layout.problem.column,
+                          fromUtf8(layout.problem.what));
+    showStatus(WindowTexts::mmlProblem(layout.problem));
     return;
   }
+  mmlView_->clearProblem();
+  layout_ = std::move(layout);
+  if (!trackReady_ || text_ != generation_.mml) {
+    const view::PianoRollNotes notes = notesOfTimeline(layout_.timeline);
+    pianoRoll_->setNotes(notes);
+    switches_->setChannels(
+        std::string(notes.letters.begin(), notes.letters.begin() + notes.channels));
+    if (axis_.length() <= 0) axis_.setLength(notes.seconds);
+  }
+  renderPreview(layout_.timeline);
+}
+
+// A line chosen in the text moves the play position to where it sounds.
+void StudioWindow::lineChosen(int line) {
+  const double at = lineStart(layout_, line);
+  if (at >= 0) playback_.seek(at);
+}
+
+// The text is laid out at once; while the whole preview renders on the
+// worker, a stretch from the cursor plays, so that the change is heard now.
+void StudioWindow::renderPreview(player::Timeline timeline) {
   const quint64 id = ++previewWanted_;
   if (playback_.playing() && playback_.current() == Playback::Which::preview) {
     const double at = playback_.position();
@@ -154,6 +242,7 @@ void StudioWindow::cursorMoved(double seconds) {
   }
   spectrogram_->setCursorTime(seconds);
   pianoRoll_->setCursorTime(seconds);
+  mmlView_->setPlayingLines(linesPlayingAt(layout_, seconds));
 }
 
 }  // namespace studio::ui

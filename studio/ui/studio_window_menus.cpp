@@ -1,4 +1,5 @@
-// The window's menus, their shortcuts and its status bar.
+// The window's menus, their shortcuts and its status bar; the Help menu's
+// texts are in studio_window_help.cpp.
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
@@ -6,6 +7,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/spectrogram_view.h"
@@ -42,6 +44,7 @@ void StudioWindow::buildMenus() {
     QAction* action =
         exports->addAction(entry.text, this, [this, what = entry.what] { exportFile(what); });
     action->setShortcut(entry.keys);
+    action->setData(static_cast<int>(entry.what));
     exportActions_.append(action);
   }
   file->addSeparator();
@@ -51,7 +54,7 @@ void StudioWindow::buildMenus() {
   QMenu* analysis = menuBar()->addMenu(tr("&Analysis"));
   QAction* again = analysis->addAction(tr("Analyse &Again"), this, &StudioWindow::startAnalysis);
   again->setShortcut(QKeySequence(Qt::Key_F5));
-  cancelAction_ = analysis->addAction(tr("&Cancel Analysis"), &runner_, &AnalysisRunner::cancel);
+  cancelAction_ = analysis->addAction(tr("&Cancel Analysis"), this, &StudioWindow::cancelAnalysis);
   cancelAction_->setShortcut(QKeySequence(Qt::Key_Escape));
   cancelAction_->setObjectName(QStringLiteral("cancelAnalysis"));
 
@@ -72,12 +75,27 @@ void StudioWindow::buildMenus() {
   zoomOut->setShortcut(QKeySequence::ZoomOut);
   QAction* whole = views->addAction(tr("The &Whole Sound"), this, [this] {
     axis_.showAll();
+    pitch_.showAll();
     spectrogram_->refresh();
     spectrogram_->update();
     pianoRoll_->update();
   });
   whole->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
   rebuildRecentMenu();
+}
+
+// Undo and redo go through the window's one history: the settings and the
+// edits of the text, in the order they were made.
+void StudioWindow::buildEditMenu() {
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  QAction* undo = history_->createUndoAction(this, tr("&Undo"));
+  undo->setShortcut(QKeySequence::Undo);
+  undo->setObjectName(QStringLiteral("undo"));
+  QAction* redo = history_->createRedoAction(this, tr("&Redo"));
+  redo->setShortcut(QKeySequence::Redo);
+  redo->setObjectName(QStringLiteral("redo"));
+  edit->addAction(undo);
+  edit->addAction(redo);
 }
 
 // Space plays wherever the focus is: a window-wide shortcut goes before the
@@ -94,6 +112,18 @@ void StudioWindow::buildPlayMenu() {
   abAction_->setObjectName(QStringLiteral("switchAB"));
   QAction* rewind = play->addAction(tr("Back to the &Start"), this, [this] { playback_.seek(0); });
   rewind->setShortcut(QKeySequence(Qt::Key_Home));
+}
+
+void StudioWindow::buildHelpMenu() {
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  QAction* keys = help->addAction(tr("&Keyboard Shortcuts"), this, &StudioWindow::showShortcuts);
+  keys->setShortcut(QKeySequence::HelpContents);
+  keys->setObjectName(QStringLiteral("shortcuts"));
+  help->addAction(tr("A Short &Guide"), this, &StudioWindow::showGuide)
+      ->setObjectName(QStringLiteral("guide"));
+  help->addSeparator();
+  help->addAction(tr("&About Tonalyx Studio"), this, &StudioWindow::showAbout)
+      ->setObjectName(QStringLiteral("about"));
 }
 
 void StudioWindow::buildStatusBar() {
