@@ -30,9 +30,10 @@ std::string imitateSettingsFrom(const generator::GenerationControls& controls,
   checked.pathText = "imitated.dat";
   generator::GenerationSettings read;
   std::string ignoredPath;
-  if (std::string refused = generator::readGenerationSettings(checked, read, ignoredPath);
-      !refused.empty())
-    return refused;
+  if (generator::SettingsRefusal refusal =
+          generator::readGenerationSettings(checked, read, ignoredPath);
+      refusal.refused())
+    return refusal.message;
   settings.chip = read.soundSource == generator::kPsg   ? player::Chip::psg
                   : read.soundSource == generator::kScc ? player::Chip::scc
                                                         : player::Chip::fm;

@@ -7,6 +7,7 @@ namespace studio::ui {
 QString WindowTexts::refusal(const Refusal& refusal, const StudioSettings& settings) {
   switch (refusal.field) {
     case Field::none:
+    case Field::path:  // the studio names the track file itself
       return {};
     case Field::tempo:
       return tr("Give a tempo from %1 to %2").arg(generator::kTempoMin).arg(generator::kTempoMax);
