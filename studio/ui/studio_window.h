@@ -43,6 +43,7 @@ class FileChooser;
 namespace studio::ui {
 
 class ChannelSwitches;
+class LongSoundBar;
 class MmlEditor;
 class PianoRollView;
 class SettingsPanel;
@@ -56,10 +57,12 @@ class StudioWindow final : public QMainWindow {
   StudioWindow(dialog_kit::FileChooser& files, QSettings& store, QWidget* parent = nullptr);
   ~StudioWindow() override;
 
-  // Opens a sound: it is read (off the window's thread), then analysed. An
-  // MML text (.txt) opens in the editor and plays at the panel's tempo and
+  // Opens a sound: it is read (off the window's thread), then analysed. A
+  // sound longer than the analysis takes opens at ten minutes of it, from
+  // `startSeconds`, with a notice that lets the start be changed. An MML text
+  // (.txt) opens in the editor and plays at the panel's tempo and
   // compensation. A file that cannot be opened leaves the work as it was.
-  void openFile(const QString& path);
+  void openFile(const QString& path, double startSeconds = 0);
   // Ctrl+S: the MML text where it was opened from, or beside the sound under
   // the tools' name. Refused while a field holds a refused value.
   bool save();
@@ -103,6 +106,8 @@ class StudioWindow final : public QMainWindow {
   void analysisEnded(bool ok);
   // A file was opened, or did not open (`ok` false, the work unchanged).
   void opened(bool ok);
+  // The sound beside an opened MML text was read (`ok`), or could not be.
+  void originalLoaded(bool ok);
   void generated();
   // The whole preview of the newest MML text is ready and plays.
   void previewReady();
@@ -122,7 +127,10 @@ class StudioWindow final : public QMainWindow {
   void connectParts();
   void chooseFile();
   void chooseSavePlace();
-  void soundLoaded(const QString& path, LoadedSound sound);
+  void readSound(const QString& path, bool besideText, double startSeconds = 0);
+  void soundLoaded(const QString& path, LoadedSound sound, bool besideText);
+  void showOriginal(const QString& path, LoadedSound sound);
+  static QString soundBesideText(const QString& textPath);
   void openText(const QString& path);
   void startWork(const QString& path);
   void startAnalysis();
@@ -141,7 +149,7 @@ class StudioWindow final : public QMainWindow {
   void showText(const std::string& bytes);
   void lineChosen(int line);
   void analysisProgressed(double shareDone, double remainingSeconds);
-  void analysisFinished(const QString& message, bool ok);
+  void analysisFinished(const QString& message, analyser::JobOutcome outcome);
   void regenerate();
   void renderPreview(player::Timeline timeline);
   void previewRendered(quint64 id, std::shared_ptr<const Preview> preview);
@@ -167,6 +175,7 @@ class StudioWindow final : public QMainWindow {
   SpectrogramView* spectrogram_ = nullptr;
   PianoRollView* pianoRoll_ = nullptr;
   ChannelSwitches* switches_ = nullptr;
+  LongSoundBar* longSound_ = nullptr;
   MmlEditor* mmlView_ = nullptr;
   QSplitter* mainSplit_ = nullptr;
   QSplitter* rightSplit_ = nullptr;

@@ -222,11 +222,9 @@ TEST(Batch, CtrlCKeepsFinishedFilesAndStartsNoMore) {
   for (int i = 0; i < 12; ++i) writePlainWave(dir, "in/" + std::to_string(10 + i) + ".wav", 60);
   const pid_t pid = testing_support::startTool(TONALYX_CLI, dir,
                                                {"--jobs", "1", "--unit", "60", "--optimise", "in"});
-  // Interrupt a little after the first file is done, so that the second is
-  // surely at work then, however busy the machine is.
-  for (int waited = 0; waited < 60'000 && !fs::exists(dir.file("in/10.dat")); waited += 20)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Interrupt once the second file is read: the first is done and the
+  // second at work, however busy the machine is.
+  ASSERT_TRUE(testing_support::waitUntilRead(pid, 2 * fs::file_size(dir.file("in/10.wav"))));
   ::kill(pid, SIGINT);
   const Result result = testing_support::finishTool(dir, pid);
   EXPECT_EQ(result.exitStatus, 1);
