@@ -39,11 +39,11 @@ std::string imitateSettingsFrom(const generator::GenerationControls& controls,
 }
 
 std::string wavesPathFor(const std::string& mmlPath) {
-  return stem(mmlPath) + ".waves";
+  return std::filesystem::path(mmlPath).replace_extension(".waves").string();
 }
 
 std::string imitatedTextPath(const std::string& soundPath) {
-  return stem(soundPath) + ".txt";
+  return std::filesystem::path(soundPath).replace_extension(".txt").string();
 }
 
 FileOutcome imitateToText(const std::string& soundPath, const std::string& mmlPath,
