@@ -1,8 +1,9 @@
 #pragma once
-// The studio's main window: one sound, its analysis, its MML text and the
-// chip preview, seen on one time axis and heard, with every setting of both
-// programs in one panel. It stays thin: the analysis, the generator, the
-// preview, the pictures and the file writing are the tools' own.
+// The studio's main window: one sound, its analysis, its MML text (an editor)
+// and the chip preview, seen on one time and pitch axis and heard, with every
+// setting of both programs in one panel and one history of changes. It stays
+// thin: the analysis, the generator, the preview, the pictures and the file
+// writing are the tools' own. Its parts live in studio_window_*.cpp by concern.
 
 #include <QMainWindow>
 #include <QString>
@@ -28,7 +29,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QProgressBar;
 class QSettings;
 class QSplitter;

@@ -264,13 +264,15 @@ TEST_F(StudioWindowTest, PitchSortCannotBeChosenOnStaggeredVoices) {
   EXPECT_EQ(window_->settingsPanel().settings().channels, 3);
 }
 
-TEST_F(StudioWindowTest, ABadFileGetsTheJobsMessageInTheStatusBar) {
+TEST_F(StudioWindowTest, ABadFileIsSaidInTheStatusBarAndNothingIsSaved) {
   testing_support::writeBytes(dir_.file("text.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'});
   QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
   window_->openFile(path("text.wav"));
   ASSERT_TRUE(ended.wait(10'000));
   EXPECT_FALSE(ended.front().front().toBool());
-  EXPECT_FALSE(window_->statusText().isEmpty());
+  EXPECT_EQ(window_->statusText(),
+            QStringLiteral("Cannot open text.wav: it is not a sound file that can be read, or it "
+                           "is damaged"));
   EXPECT_FALSE(window_->save());
   EXPECT_FALSE(std::filesystem::exists(dir_.file("text.txt")));
 }
