@@ -33,9 +33,9 @@ struct AnalysedSound {
     const std::string wave(bytes.begin(), bytes.end());
     SilentHost host;
     analyser::Analyser analyser(host);
-    analyser.runAnalysisJob(studio::analysisControls(studio::StudioSettings{}, "three-minutes.wav"),
-                            {wave, folder.trackPath()});
-    ok = host.message == analyser::kFinished;
+    ok = analyser.runAnalysisJob(
+             studio::analysisControls(studio::StudioSettings{}, "three-minutes.wav"),
+             {wave, folder.trackPath()}) == analyser::JobOutcome::finished;
     if (!ok) std::fprintf(stderr, "studio_bench: the analysis failed: %s\n", host.message.c_str());
   }
   studio::WorkFolder folder;

@@ -16,6 +16,11 @@
 //    4,096 samples  (93 ms) alone from 188 to 343 Hz
 //    1,024 samples  (23 ms) alone from 700 Hz: frames of 1/60 s stand apart
 //
+// The longest window still takes two sounds a pause apart for one and
+// leaves a faint floor between them, so wherever it has a share its level is
+// cut to the 93 ms window's where that is quieter: the low rows keep the
+// long window's pitch and the shorter one's time.
+//
 // Each point of energy is spread over one bin in frequency, with its whole
 // level in every row it covers, so a steady sine shows its own level at any
 // pitch and rows narrower than a bin never go empty; noise shows the energy
