@@ -36,8 +36,6 @@ namespace studio::ui {
 namespace {
 
 constexpr int kRecentCount = 8;
-// What is rendered at once after a change while the whole preview renders.
-constexpr double kQuickSeconds = 2.0;
 
 QString fromUtf8(const std::string& text) {
   return QString::fromStdString(text);
@@ -261,6 +259,7 @@ void StudioWindow::chooseFile() {
 void StudioWindow::openFile(const QString& path) {
   playback_.clear();
   runner_.cancel();
+  renderer_.cancel();
   soundPath_ = path;
   waveBytes_.reset();
   trackReady_ = false;
@@ -347,48 +346,46 @@ void StudioWindow::regenerate() {
   }
   generation_ = std::move(next);
   ++generationCount_;
+  // Heard first, shown after.
+  renderPreview();
   mmlView_->setPlainText(QString::fromLatin1(generation_.mml));
   const view::PianoRollNotes notes = view::collectNotes(generation_.played);
   pianoRoll_->setNotes(notes);
   switches_->setChannels(
       std::string(notes.letters.begin(), notes.letters.begin() + notes.channels));
   showStatus(tr("MML text ready; Ctrl+S saves it as %1").arg(fromUtf8(mmlPath())));
-  renderPreview();
   updateActions();
   emit generated();
 }
 
-// The text is laid out at once; while the whole preview renders on the
-// worker, a stretch from the cursor plays, so that the change is heard now.
 void StudioWindow::renderPreview() {
+  previewText(generation_.mml);
+}
+
+bool StudioWindow::previewText(const std::string& mml) {
   const StudioSettings settings = panel_->settings();
   player::Timeline timeline;
   const std::string problem =
-      layOutPreview(generation_.mml, generator::readLeadingNumber(settings.tempoText),
+      layOutPreview(mml, generator::readLeadingNumber(settings.tempoText),
                     generator::readLeadingNumber(settings.compensationText), timeline);
   if (!problem.empty()) {
     showStatus(fromUtf8(problem));
-    return;
+    return false;
   }
+  renderTimeline(std::move(timeline));
+  return true;
+}
+
+// The text is laid out at once; the worker renders it from where the output
+// will play it next, heard while it renders, then whole.
+void StudioWindow::renderTimeline(player::Timeline timeline) {
   const quint64 id = ++previewWanted_;
-  if (playback_.playing() && playback_.current() == Playback::Which::preview) {
-    const double at = playback_.position();
-    std::vector<std::int16_t> quick(static_cast<std::size_t>(timeline.sixtieths) *
-                                    player::kSamplesPerSixtieth);
-    const std::vector<std::int16_t> stretch = renderStretch(timeline, at, kQuickSeconds);
-    const std::size_t from =
-        std::min(quick.size(),
-                 static_cast<std::size_t>(std::llround(at * 60)) * player::kSamplesPerSixtieth);
-    std::copy_n(stretch.begin(), std::min(stretch.size(), quick.size() - from),
-                quick.begin() + static_cast<std::ptrdiff_t>(from));
-    playback_.setSound(Playback::Which::preview, std::move(quick), 1);
-  }
-  renderer_.start([this, id, timeline = std::move(timeline)]() mutable -> LatestTask::Finish {
-    auto preview = std::make_shared<Preview>();
-    preview->rendering = studio::renderPreview(timeline);
-    preview->timeline = std::move(timeline);
-    return [this, id, preview] { previewRendered(id, preview); };
-  });
+  std::shared_ptr<PlaySound> heard = previewSoundFrom(timeline, playback_.renderFrom());
+  playback_.replaceSound(Playback::Which::preview, heard);
+  renderer_.start({std::move(timeline), switches_->audible(), std::move(heard)},
+                  [this, id](std::shared_ptr<const Preview> preview) {
+                    previewRendered(id, std::move(preview));
+                  });
 }
 
 void StudioWindow::previewRendered(quint64 id, std::shared_ptr<const Preview> preview) {
@@ -404,8 +401,8 @@ void StudioWindow::previewRendered(quint64 id, std::shared_ptr<const Preview> pr
 void StudioWindow::applyMix() {
   const player::ChannelSet audible = switches_->audible();
   pianoRoll_->setAudible(audible);
-  if (const Preview* whole = preview())
-    playback_.setSound(Playback::Which::preview, mixAudible(whole->rendering, audible), 1);
+  if (preview() != nullptr)
+    playback_.replaceSound(Playback::Which::preview, audibleSound(preview_, audible));
   updateActions();
 }
 

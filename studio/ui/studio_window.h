@@ -71,6 +71,12 @@ class StudioWindow final : public QMainWindow {
   QString statusText() const;
   QStringList recentFiles() const { return recent_; }
   Playback& playback() { return playback_; }
+  // Makes `mml` the text heard, laid out at the panel's tempo and
+  // compensation: from the cursor at once (what plays goes on until then,
+  // and crossfades to it), whole for the exports and mute once rendered.
+  // False, with the reader's message in the status bar, when the text is
+  // refused; the last good sound plays on.
+  bool previewText(const std::string& mml);
   const TimeAxis& timeAxis() const { return axis_; }
 
  signals:
@@ -98,6 +104,7 @@ class StudioWindow final : public QMainWindow {
   void analysisFinished(const QString& message, bool ok);
   void regenerate();
   void renderPreview();
+  void renderTimeline(player::Timeline timeline);
   void previewRendered(quint64 id, std::shared_ptr<const Preview> preview);
   void applyMix();
   void cursorMoved(double seconds);
@@ -134,7 +141,7 @@ class StudioWindow final : public QMainWindow {
   TimeAxis axis_;
   AnalysisRunner runner_;
   LatestTask loader_;
-  LatestTask renderer_;
+  PreviewRenderer renderer_;
   Playback playback_;
   QString soundPath_;
   quint64 openings_ = 0;  // tells a sound's late results from the next one's
