@@ -43,7 +43,7 @@ struct Analyser::State : ProgressHooks {
         tables(std::make_unique<ResultTables>()),
         trackRecords(std::size_t{kMaxFrames} * track::kRecordBytes) {}
 
-  void runJob(const AnalysisControls& controls, const SoundInMemory* sound);
+  JobOutcome runJob(const AnalysisControls& controls, const SoundInMemory* sound);
 
   bool cancelRequested() override { return cancel; }
   void refresh(double remainingSeconds) override {
@@ -78,7 +78,7 @@ struct Analyser::State : ProgressHooks {
 
  private:
   std::string readSound(const std::string& path, const SoundInMemory* sound,
-                        track::FileBuffer& file, WaveLayout& layout);
+                        track::FileBuffer& file);
   std::string copySound(std::string_view bytes, track::FileBuffer& file);
   bool allocateSignal(std::uint32_t sampleCount, std::int32_t*& signal, std::int32_t*& saved);
   bool prepareFastEngine(const AnalysisSettings& settings);
@@ -86,8 +86,9 @@ struct Analyser::State : ProgressHooks {
   void beginRunning(ProgressStep& progress);
   std::string writeTrack(const std::string& outputPath, const AnalysisSettings& settings,
                          std::int32_t frameCount);
-  void finish(std::string errorText);
-  void endStopped();
+  JobOutcome refuse(const char* message);
+  JobOutcome finish(std::string errorText, JobOutcome failure = JobOutcome::failed);
+  JobOutcome endStopped();
 };
 
 namespace {
@@ -104,23 +105,24 @@ void packTrackRecords(const ResultTables& tables, std::int32_t frameCount,
 
 }  // namespace
 
-void Analyser::State::runJob(const AnalysisControls& controls, const SoundInMemory* sound) {
+JobOutcome Analyser::State::runJob(const AnalysisControls& controls, const SoundInMemory* sound) {
   const AnalysisSettings settings = readAnalysisSettings(controls);
-  if (busy) return;  // entered again from the pumping of the running job
+  if (busy) return JobOutcome::turnedAway;  // entered again from the pumping of the running job
 
   const std::int64_t counterFrequency = clock.counterFrequency();
-  if (counterFrequency <= 0) return host.showMessage(kNoCounter, true);
+  if (counterFrequency <= 0) return refuse(kNoCounter);
   const std::string path =
       sound != nullptr ? std::string() : track::trimTrailingWhitespace(controls.pathText);
-  if (sound == nullptr && !track::endsWithLetters(path, "wav"))
-    return host.showMessage(kSpecifyWave, true);
+  if (sound == nullptr && !track::endsWithLetters(path, "wav")) return refuse(kSpecifyWave);
   const std::string outputPath =
       sound != nullptr ? sound->trackPath : track::replaceLastCharacters(path, 4, ".dat");
 
   track::FileBuffer file;
   WaveLayout layout;
-  if (std::string error = readSound(path, sound, file, layout); !error.empty())
-    return finish(error);
+  if (std::string error = readSound(path, sound, file); !error.empty()) return finish(error);
+  if (const WaveCheck check = parseWave(file.data, file.length, layout); !check.usable())
+    return finish(check.message,
+                  check.inAnotherForm() ? JobOutcome::soundInAnotherForm : JobOutcome::failed);
   std::int32_t* signalBuffer = nullptr;
   std::int32_t* savedSignal = nullptr;
   if (!allocateSignal(layout.sampleCount, signalBuffer, savedSignal))
@@ -139,16 +141,13 @@ void Analyser::State::runJob(const AnalysisControls& controls, const SoundInMemo
   const DecompositionInput input{settings, frameCount, layout.sampleCount, signalBuffer,
                                  savedSignal};
   if (!decompose(input, progress)) return endStopped();
-  finish(writeTrack(outputPath, settings, frameCount));
+  return finish(writeTrack(outputPath, settings, frameCount));
 }
 
 std::string Analyser::State::readSound(const std::string& path, const SoundInMemory* sound,
-                                       track::FileBuffer& file, WaveLayout& layout) {
-  const std::string error = sound != nullptr
-                                ? copySound(sound->waveBytes, file)
-                                : track::readWholeFile(blocks, path, track::kStandardSlack, file);
-  if (!error.empty()) return error;
-  return parseWave(file.data, file.length, layout);
+                                       track::FileBuffer& file) {
+  return sound != nullptr ? copySound(sound->waveBytes, file)
+                          : track::readWholeFile(blocks, path, track::kStandardSlack, file);
 }
 
 // The bytes go into a block as a file's would, with the same zeroed slack, so
@@ -211,21 +210,30 @@ std::string Analyser::State::writeTrack(const std::string& outputPath,
   return error;
 }
 
+// The two input checks, before anything is read.
+JobOutcome Analyser::State::refuse(const char* message) {
+  host.showMessage(message, true);
+  return JobOutcome::refused;
+}
+
 // Every way out after the file was read: release, one message, then idle.
-void Analyser::State::finish(std::string errorText) {
+JobOutcome Analyser::State::finish(std::string errorText, JobOutcome failure) {
   closeProgressIfOpen();
   blocks.allocBlock(0);
+  const JobOutcome outcome = errorText.empty() ? JobOutcome::finished : failure;
   if (errorText.empty()) errorText = kFinished;
   host.showMessage(errorText, false);
   busy = false;
+  return outcome;
 }
 
-void Analyser::State::endStopped() {
+JobOutcome Analyser::State::endStopped() {
   // Whoever asked to stop has closed the display already; nothing is written.
   closeProgressIfOpen();
   blocks.allocBlock(0);
   host.showMessage(kStopped, false);
   busy = false;
+  return JobOutcome::stopped;
 }
 
 Analyser::Analyser(JobHost& host, Clock& clock, std::size_t memoryBudget)
@@ -233,12 +241,12 @@ Analyser::Analyser(JobHost& host, Clock& clock, std::size_t memoryBudget)
 
 Analyser::~Analyser() = default;
 
-void Analyser::runAnalysisJob(const AnalysisControls& controls) {
-  state_->runJob(controls, nullptr);
+JobOutcome Analyser::runAnalysisJob(const AnalysisControls& controls) {
+  return state_->runJob(controls, nullptr);
 }
 
-void Analyser::runAnalysisJob(const AnalysisControls& controls, const SoundInMemory& sound) {
-  state_->runJob(controls, &sound);
+JobOutcome Analyser::runAnalysisJob(const AnalysisControls& controls, const SoundInMemory& sound) {
+  return state_->runJob(controls, &sound);
 }
 
 void Analyser::requestStop() {

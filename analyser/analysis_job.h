@@ -36,6 +36,17 @@ struct SoundInMemory {
   std::string trackPath;
 };
 
+// How a job ended, beside its one message, so that callers decide on the
+// value rather than on the text.
+enum class JobOutcome {
+  finished,            // the track file is written
+  refused,             // an input check failed; its message carries the exclamation icon
+  soundInAnotherForm,  // not a 16-bit 44,100 Hz PCM WAV, though maybe a sound in another form
+  failed,              // unreadable, damaged or too long, out of memory, or not written
+  stopped,             // stopped on request; nothing is written
+  turnedAway,          // another job was running; no message
+};
+
 // What a job needs from the program that runs it.
 class JobHost {
  public:
@@ -65,10 +76,10 @@ class Analyser {
   Analyser& operator=(const Analyser&) = delete;
 
   // The convert handler. Turned away without a message while a job runs.
-  void runAnalysisJob(const AnalysisControls& controls);
+  JobOutcome runAnalysisJob(const AnalysisControls& controls);
   // The same for a sound in memory; the path field of `controls` is not read.
   // The bytes must stay alive until the job's message.
-  void runAnalysisJob(const AnalysisControls& controls, const SoundInMemory& sound);
+  JobOutcome runAnalysisJob(const AnalysisControls& controls, const SoundInMemory& sound);
 
   // A stop request (exit, closing the main window): sets the cancel flag and
   // closes the progress display if one is open.

@@ -93,4 +93,11 @@ std::string remainingTimeText(double remainingSeconds) {
   return std::string(kRemainingPrefix) + std::to_string(whole) + kSecondsSuffix;
 }
 
+double ShareDone::at(double remainingSeconds) const {
+  const double spent =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  const double total = spent + std::max(remainingSeconds, 0.0);
+  return total > 0 ? std::clamp(spent / total, 0.0, 1.0) : 0.0;
+}
+
 }  // namespace analyser

@@ -3,6 +3,7 @@
 // and, once more than 100 ms have passed since the last pumping, acts on a
 // stop request, refreshes the remaining time and lets waiting events through.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -66,5 +67,17 @@ double remainingSecondsFor(std::int64_t remaining, double microsPerEstimation);
 
 // "残り時間約N秒" with N the integer part of the estimate.
 std::string remainingTimeText(double remainingSeconds);
+
+// The share of a job done, 0 to 1, for a progress bar: the time spent since
+// start() against that time plus the time the job still expects. The job
+// reports only the time left, so this is what a bar can follow.
+class ShareDone {
+ public:
+  void start() { started_ = std::chrono::steady_clock::now(); }
+  double at(double remainingSeconds) const;
+
+ private:
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
 
 }  // namespace analyser

@@ -70,33 +70,33 @@ std::int64_t findChunk(const unsigned char* buffer, std::uint32_t size, std::uin
   return findChunk(HeaderBytes(buffer, size), position, end, code);
 }
 
-std::string parseWave(const unsigned char* buffer, std::uint32_t size, WaveLayout& layout) {
+WaveCheck parseWave(const unsigned char* buffer, std::uint32_t size, WaveLayout& layout) {
   const HeaderBytes bytes(buffer, size);
   const std::uint32_t limit = std::min(size, kHeaderWindow);
-  if (limit < kSmallestFile) return kCannotHandleFile;
+  if (limit < kSmallestFile) return {WaveStatus::otherForm, kCannotHandleFile};
   const std::int64_t wave = findWaveTag(bytes, limit);
-  if (wave < 0) return kCannotHandleFile;
+  if (wave < 0) return {WaveStatus::otherForm, kCannotHandleFile};
   const std::int64_t format = findChunk(bytes, static_cast<std::uint64_t>(wave) + 4, limit, "fmt ");
-  if (format < 0) return kCannotHandleFile;
+  if (format < 0) return {WaveStatus::otherForm, kCannotHandleFile};
   const auto formatAt = static_cast<std::uint64_t>(format);
   const std::int64_t data =
       findChunk(bytes, formatAt + 8 + bytes.load32(formatAt + 4), limit, "data");
-  if (data < 0) return kCannotHandleFile;
+  if (data < 0) return {WaveStatus::otherForm, kCannotHandleFile};
   const FormatFields fields = readFormat(bytes, formatAt);
   if (fields.formatTag != 1 || (fields.channels != 1 && fields.channels != 2) ||
       (fields.bitsPerSample != 8 && fields.bitsPerSample != 16))
-    return kCannotHandleFile;
+    return {WaveStatus::otherForm, kCannotHandleFile};
 
   const std::int64_t declared = bytes.load32(static_cast<std::uint64_t>(data) + 4);
   std::int64_t present = std::int64_t{size} - (data + 8);
-  if (declared > present) return kBadDataLength;
+  if (declared > present) return {WaveStatus::badLength, kBadDataLength};
   present = declared;  // anything behind the data chunk is ignored
-  if (fields.sampleRate != 44'100) return kNot44100;
-  if (fields.bitsPerSample != 16) return kNot16Bit;
+  if (fields.sampleRate != 44'100) return {WaveStatus::otherRate, kNot44100};
+  if (fields.bitsPerSample != 16) return {WaveStatus::otherSampleSize, kNot16Bit};
 
   const std::int64_t bytesPerSampleTime = fields.channels * fields.bitsPerSample / 8;
   const std::int64_t sampleCount = present / bytesPerSampleTime;
-  if (sampleCount > kMaxSampleCount) return kTooLong;
+  if (sampleCount > kMaxSampleCount) return {WaveStatus::tooLong, kTooLong};
 
   layout.channelCount = static_cast<std::int32_t>(fields.channels);
   layout.firstSampleByte = static_cast<std::uint32_t>(data + 8);

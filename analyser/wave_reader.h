@@ -27,10 +27,25 @@ struct WaveLayout {
 std::int64_t findChunk(const unsigned char* buffer, std::uint32_t size, std::uint64_t position,
                        std::uint64_t end, const char (&code)[5]);
 
+// What the check of a WAV file found. A file that is a sound in another form
+// (not a PCM WAV, another rate, another sample size) is told apart from a
+// damaged or too long one, as only the first may be read after a conversion.
+enum class WaveStatus { usable, otherForm, badLength, otherRate, otherSampleSize, tooLong };
+
+struct WaveCheck {
+  WaveStatus status = WaveStatus::usable;
+  std::string message;  // the job's text for it; empty when usable
+  bool usable() const { return status == WaveStatus::usable; }
+  // Another form, rate or sample size: a sound the job does not take as it is.
+  bool inAnotherForm() const {
+    return status == WaveStatus::otherForm || status == WaveStatus::otherRate ||
+           status == WaveStatus::otherSampleSize;
+  }
+};
+
 // `buffer` holds the `size` bytes of the file; the header fields that a short
-// file lacks read as zero, so no slack is needed behind it. Returns the error text, empty when the
-// file is usable.
-std::string parseWave(const unsigned char* buffer, std::uint32_t size, WaveLayout& layout);
+// file lacks read as zero, so no slack is needed behind it.
+WaveCheck parseWave(const unsigned char* buffer, std::uint32_t size, WaveLayout& layout);
 
 // Fills the first sampleCount + 32,768 values of `signalBuffer`: the lead-in,
 // the samples (mono s x 256, stereo (L + R) x 128) and the tail. Returns frameCount.

@@ -22,10 +22,10 @@
 
 #include "analyser/analysis_job.h"
 #include "analyser/messages.h"
-#include "cli/sound_source.h"
 #include "fast_test_sounds.h"
 #include "sound/sound_reader.h"
 #include "sound/wave_writer.h"
+#include "steps/sound_source.h"
 #include "support/quiet_host.h"
 #include "support/temp_dir.h"
 #include "support/wave_builder.h"
@@ -77,8 +77,8 @@ int benchConvert(const fs::path& folder) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }
-    cli::ConvertedSound sound;
-    const double convert = bestOfThree([&] { sound = cli::convertSound(path); });
+    steps::ConvertedSound sound;
+    const double convert = bestOfThree([&] { sound = steps::convertSound(path); });
     if (!sound.error.empty()) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), sound.error.c_str());
       return 1;

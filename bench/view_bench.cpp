@@ -17,11 +17,11 @@
 
 #include "analyser/analysis_job.h"
 #include "analyser/messages.h"
-#include "cli/plot_step.h"
 #include "fast_test_sounds.h"
 #include "generator/conversion.h"
 #include "generator/messages.h"
 #include "peak_memory.h"
+#include "steps/plot_step.h"
 #include "support/quiet_host.h"
 #include "support/wave_builder.h"
 #include "view/sound_input.h"
@@ -92,8 +92,8 @@ bool prepare() {
   return true;
 }
 
-cli::PlotStep stepWith(std::vector<std::string> words, bool allowOver) {
-  cli::PlotStep step("view_bench", allowOver);
+steps::PlotStep stepWith(std::vector<std::string> words, bool allowOver) {
+  steps::PlotStep step("view_bench", allowOver);
   words.insert(words.begin(), "view_bench");
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
@@ -102,7 +102,7 @@ cli::PlotStep stepWith(std::vector<std::string> words, bool allowOver) {
 }
 
 void BM_SpectrogramPlotStep(benchmark::State& state) {
-  cli::PlotStep step = stepWith({"--plot"}, false);
+  steps::PlotStep step = stepWith({"--plot"}, false);
   for (auto _ : state)
     if (!step.drawSpectrogram(controls(), fixture.wav, fixture.dat).empty())
       state.SkipWithError("no picture");
@@ -114,7 +114,7 @@ BENCHMARK(BM_SpectrogramPlotStep)
     ->UseRealTime();
 
 void BM_PianoRollPlotStep(benchmark::State& state) {
-  cli::PlotStep step = stepWith({"--plot"}, true);
+  steps::PlotStep step = stepWith({"--plot"}, true);
   for (auto _ : state)
     if (!step.drawPianoRoll(fixture.played, fixture.txt).empty()) state.SkipWithError("no picture");
 }
@@ -125,7 +125,7 @@ BENCHMARK(BM_PianoRollPlotStep)
     ->UseRealTime();
 
 void BM_PianoRollOverSoundPlotStep(benchmark::State& state) {
-  cli::PlotStep step = stepWith({"--plot-over", fixture.wav}, true);
+  steps::PlotStep step = stepWith({"--plot-over", fixture.wav}, true);
   for (auto _ : state)
     if (!step.drawPianoRoll(fixture.played, fixture.txt).empty()) state.SkipWithError("no picture");
 }

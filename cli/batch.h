@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "steps/file_outcome.h"
+
 namespace cli {
 
 // Whether a file found in a folder is one the tool works on.
@@ -26,16 +28,8 @@ bool namesOneFile(const std::vector<std::string>& arguments);
 std::vector<std::string> expandArguments(const std::vector<std::string>& arguments, bool recursive,
                                          const FileFilter& wanted);
 
-struct FileOutcome {
-  bool succeeded = false;
-  std::string message;  // one line, without the path
-  // How to get round a refusal, when there is a way; in a batch these lines
-  // ("PATH: advice") come together before the summary.
-  std::string advice;
-  // Further lines for standard output after the file's line, each ending in
-  // a line feed: the files a preview wrote, a comparison figure.
-  std::string report;
-};
+// What one file came to, as the steps report it.
+using steps::FileOutcome;
 
 // The work for the file at `index` of the batch's files. `worker` (0 to
 // workers - 1) picks the caller's per-worker state: no two files run on the

@@ -13,11 +13,11 @@
 #include "cli/command_line.h"
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
-#include "cli/mml_step.h"
-#include "cli/plot_step.h"
-#include "cli/preview_step.h"
 #include "generator/conversion.h"
 #include "generator/messages.h"
+#include "steps/mml_step.h"
+#include "steps/plot_step.h"
+#include "steps/preview_step.h"
 #include "track/file_system.h"
 
 namespace {
@@ -80,7 +80,7 @@ std::vector<cli::OptionSpec> optionSpecs() {
                              {"version", false},
                              {"recursive", false},
                              {"jobs", true}});
-  return cli::withPreviewOptions(specs, "preview", false);
+  return steps::withPreviewOptions(specs, "preview", false);
 }
 
 struct Request {
@@ -90,8 +90,8 @@ struct Request {
   bool version = false;
   bool recursive = false;
   int jobs = 0;
-  const cli::PlotStep* plot = nullptr;
-  cli::PreviewOptions preview;
+  const steps::PlotStep* plot = nullptr;
+  steps::PreviewOptions preview;
 };
 
 // Applies one option; false for a value outside its choices.
@@ -123,9 +123,9 @@ cli::FileOutcome afterConversion(const Request& request, const generator::Genera
       return {false, error, {}, {}};
   }
   if (request.preview.any()) {
-    const cli::PreviewRun run{generator.tempo(), generator.compensation(), request.quiet, false};
-    return cli::previewOutcome(request.preview, generator.lastOutputPath(), run,
-                               generator::kFinished);
+    const steps::PreviewRun run{generator.tempo(), generator.compensation(), request.quiet, false};
+    return steps::previewOutcome(request.preview, generator.lastOutputPath(), run,
+                                 generator::kFinished);
   }
   return {true, generator::kFinished, {}, {}};
 }
@@ -133,11 +133,9 @@ cli::FileOutcome afterConversion(const Request& request, const generator::Genera
 // Everything one track file goes through: the conversion, then the steps
 // that start from its MML text.
 cli::FileOutcome convert(const Request& request, const std::string& path) {
-  cli::FileOutcome outcome = cli::convertTrack(
-      request.controls, path,
-      [&](const generator::Generator& generator) { return afterConversion(request, generator); });
-  if (!outcome.succeeded) outcome.advice = cli::conversionAdvice(outcome.message);
-  return outcome;
+  return steps::convertTrack(request.controls, path, [&](const generator::Generator& generator) {
+    return afterConversion(request, generator);
+  });
 }
 
 // One file: the conversion's one message, as it has always been printed.
@@ -188,7 +186,7 @@ int usageError(const std::string& problem) {
 
 int main(int argc, char** argv) {
   cli::installInterruptHandler();
-  cli::PlotStep plot("scorvane-cli", true);
+  steps::PlotStep plot("scorvane-cli", true);
   const std::vector<const char*> words = plot.takeOptions(argc, argv);
   if (!plot.usageError().empty()) return usageError(plot.usageError());
   cli::CommandLine line =
@@ -196,7 +194,7 @@ int main(int argc, char** argv) {
   if (!line.error.empty()) return usageError(line.error);
   Request request;
   request.plot = &plot;
-  if (std::string problem = cli::takePreviewOptions(line.options, "preview", request.preview);
+  if (std::string problem = steps::takePreviewOptions(line.options, "preview", request.preview);
       !problem.empty())
     return usageError(problem);
   for (const auto& [name, value] : line.options)
@@ -205,7 +203,7 @@ int main(int argc, char** argv) {
   if (request.help) {
     std::cout << kUsage << '\n'
               << kManual << plot.help() << "\nAfter the conversion, on request:\n"
-              << cli::previewManual("preview");
+              << steps::previewManual("preview");
     return 0;
   }
   if (request.version) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/preview_step.h"
 #include "generator/settings.h"
+#include "steps/preview_step.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ bool readSetting(const std::string& text, int low, int high, int& into) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<cli::OptionSpec> specs = cli::previewOptionSpecs("wav", true);
+  std::vector<cli::OptionSpec> specs = steps::previewOptionSpecs("wav", true);
   for (cli::OptionSpec spec :
        {cli::OptionSpec{"tempo", true}, cli::OptionSpec{"compensation", true},
         cli::OptionSpec{"quiet", false, 'q'}, cli::OptionSpec{"help", false, 'h'},
@@ -69,14 +69,14 @@ int main(int argc, char** argv) {
     specs.push_back(spec);
   const cli::CommandLine line = cli::parseCommandLine(argc, argv, specs);
   if (!line.error.empty()) return usageError(line.error);
-  cli::PreviewOptions options;
-  cli::PreviewRun run;
+  steps::PreviewOptions options;
+  steps::PreviewRun run;
   run.wavByDefault = true;
   std::string tempoText = "120", compensationText = "0";
   bool help = false, version = false;
   for (const auto& [name, value] : line.options) {
     std::string problem;
-    if (cli::applyPreviewOption(name, value, "wav", options, problem)) {
+    if (steps::applyPreviewOption(name, value, "wav", options, problem)) {
       if (!problem.empty()) return usageError(problem);
     } else if (name == "tempo") {
       tempoText = value;
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     }
   }
   if (help) {
-    std::cout << kUsage << '\n' << kManualHead << cli::previewManual("wav") << kManualTail;
+    std::cout << kUsage << '\n' << kManualHead << steps::previewManual("wav") << kManualTail;
     return 0;
   }
   if (version) {
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   for (const std::string& text : line.arguments)
-    status = std::max(status, cli::runPreview(options, text, run, std::cout, std::cerr));
+    status = std::max(status, steps::runPreview(options, text, run, std::cout, std::cerr));
   std::cout.flush();
   return status == 0 && std::cout ? 0 : 1;
 }

@@ -20,13 +20,14 @@
 #include "cli/command_line.h"
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
-#include "cli/mml_step.h"
-#include "cli/plot_step.h"
-#include "cli/preview_step.h"
-#include "cli/sound_source.h"
 #include "generator/settings.h"
 #include "sound/sound_reader.h"
 #include "sound/wave_writer.h"
+#include "steps/imitate_step.h"
+#include "steps/mml_step.h"
+#include "steps/plot_step.h"
+#include "steps/preview_step.h"
+#include "steps/sound_source.h"
 #include "track/block_list.h"
 #include "track/file_system.h"
 #include "track/path_rules.h"
@@ -44,7 +45,7 @@ constexpr char kUsage[] =
     "Usage: tonalyx-cli [--unit 15|20|30|60] [--stagger|--no-stagger]\n"
     "                   [--optimise|--no-optimise] [--threads N] [--summary] [--quiet]\n"
     "                   [--convert [--keep-wav]] [--recursive] [--jobs N]\n"
-    "                   [--mml [CONVERSION OPTIONS]] [--] FILE|FOLDER...\n";
+    "                   [--mml [--imitate] [CONVERSION OPTIONS]] [--] FILE|FOLDER...\n";
 
 constexpr char kHelp[] =
     "\n"
@@ -106,6 +107,19 @@ constexpr char kHelp[] =
     "                  unless --stagger is given; below --unit 60 --stagger turns\n"
     "                  the pitch sort off, and --stagger with --pitch-sort is\n"
     "                  refused. See scorvane-cli --help.\n"
+    "  --imitate       With --mml, skip the analysis and the track file: choose\n"
+    "                  the chip's notes, volumes, detunes, FM instruments and SCC\n"
+    "                  waveforms by listening to the chip, each candidate's sound\n"
+    "                  predicted by the preview's own chip models, for the sound\n"
+    "                  closest to the recording. Any sound file; song.wav gives\n"
+    "                  song.txt, and for the SCC song.waves, the waveforms the\n"
+    "                  text plays (give them to scorvane-render --waves; the\n"
+    "                  preview here uses them). --source, --channels, --tempo,\n"
+    "                  --compensation, --volume and --unit keep their meaning;\n"
+    "                  the pitches are detuned between the notes unless\n"
+    "                  --no-detune is given. --stagger, --optimise, --pitch-sort\n"
+    "                  and --no-pitch-sort steer the plain conversion only and\n"
+    "                  are refused.\n"
     "\n"
     "While the analysis runs and standard error is a terminal, a line there shows\n"
     "the estimated remaining time (for several files: files done and time left).\n"
@@ -125,7 +139,7 @@ constexpr char kHelp[] =
 struct Options {
   analyser::AnalysisControls controls;
   generator::GenerationControls conversion;  // for --mml
-  cli::PreviewOptions preview;               // for --mml
+  steps::PreviewOptions preview;             // for --mml
   bool quiet = false;
   bool summary = false;
   bool help = false;
@@ -133,6 +147,8 @@ struct Options {
   bool convert = false;
   bool keepWave = false;
   bool mml = false;
+  bool imitate = false;
+  bool noDetune = false;  // --no-detune given
   bool recursive = false;
   bool pitchSortNote = false;  // --stagger turned the pitch sort off
   int threads = 0;
@@ -156,10 +172,11 @@ std::vector<cli::OptionSpec> optionSpecs() {
       {"summary"},    {"quiet", false, 'q'}, {"help", false, 'h'},
       {"version"},    {"convert"},           {"keep-wav"},
       {"mml"},        {"recursive"},         {"jobs", true},
+      {"imitate"},
   };
   const auto& conversion = cli::conversionOptionSpecs();
   specs.insert(specs.end(), conversion.begin(), conversion.end());
-  return cli::withPreviewOptions(specs, "preview", false);
+  return steps::withPreviewOptions(specs, "preview", false);
 }
 
 // Which of the options that others depend on were given, last one first.
@@ -167,6 +184,7 @@ struct Given {
   std::string stagger;     // "stagger", "no-stagger" or empty
   std::string pitchSort;   // "pitch-sort", "no-pitch-sort" or empty
   std::string conversion;  // the last of scorvane-cli's options given
+  std::string plainOnly;   // the last option that steers the plain conversion only
 };
 
 // Applies one option; returns a usage error, empty when the value is good.
@@ -182,8 +200,10 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
   } else if (name == "stagger" || name == "no-stagger") {
     c.staggerOn = name == "stagger";
     given.stagger = name;
+    if (name == "stagger") given.plainOnly = name;
   } else if (name == "optimise" || name == "no-optimise") {
     c.optimiseOff = name == "no-optimise";
+    if (name == "optimise") given.plainOnly = name;
   } else if (name == "threads" || name == "jobs") {
     if (!parseCount(value, name == "threads" ? options.threads : options.jobs))
       return "--" + name + " must be a whole number from 0 to 1024, not '" + value + "'";
@@ -191,7 +211,8 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
     if (!cli::applyConversionOption(name, value, options.conversion))
       return "invalid value '" + value + "' for --" + name;
     given.conversion = name;
-    if (name == "pitch-sort" || name == "no-pitch-sort") given.pitchSort = name;
+    if (name == "pitch-sort" || name == "no-pitch-sort") given.pitchSort = given.plainOnly = name;
+    options.noDetune |= name == "no-detune";
   } else {
     options.summary |= name == "summary";
     options.quiet |= name == "quiet";
@@ -200,6 +221,7 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
     options.convert |= name == "convert";
     options.keepWave |= name == "keep-wav";
     options.mml |= name == "mml";
+    options.imitate |= name == "imitate";
     options.recursive |= name == "recursive";
   }
   return {};
@@ -222,6 +244,16 @@ std::string settleMmlDefaults(Options& options, const Given& given) {
   return {};
 }
 
+// --imitate writes no track file and steers no analysis.
+std::string checkImitation(const Options& options, const Given& given) {
+  if (!options.mml) return "--imitate needs --mml";
+  if (!given.plainOnly.empty())
+    return "--imitate does not take --" + given.plainOnly + ": it steers the plain conversion only";
+  if (options.summary) return "--imitate writes no track file for --summary to describe";
+  if (options.keepWave) return "--imitate writes no converted sound for --keep-wav";
+  return {};
+}
+
 // The checks that span several options, once all are in, so that their order
 // on the command line does not matter.
 std::string checkCombinations(Options& options, const Given& given) {
@@ -230,6 +262,7 @@ std::string checkCombinations(Options& options, const Given& given) {
   if (!given.conversion.empty() && !options.mml) return "--" + given.conversion + " needs --mml";
   if (options.preview.any() && !options.mml) return "the preview options need --mml";
   if (options.summary && !cli::namesOneFile(options.paths)) return "--summary takes one file";
+  if (options.imitate) return checkImitation(options, given);
   return options.mml ? settleMmlDefaults(options, given) : std::string();
 }
 
@@ -238,7 +271,7 @@ Options parseOptions(int argc, const char* const* argv) {
   Options options;
   options.error = line.error;
   if (options.error.empty())
-    options.error = cli::takePreviewOptions(line.options, "preview", options.preview);
+    options.error = steps::takePreviewOptions(line.options, "preview", options.preview);
   Given given;
   for (const auto& [name, value] : line.options) {
     if (!options.error.empty()) return options;
@@ -263,17 +296,14 @@ class TerminalHost : public analyser::JobHost {
 
   bool openProgress() override {
     if (!drawProgress_) return false;
-    started_ = Clock::now();
+    share_.start();
     open_ = true;
     return true;
   }
 
   void updateProgress(double remainingSeconds) override {
-    // The share done, from the time spent so far and the time still expected.
-    const double spent = std::chrono::duration<double>(Clock::now() - started_).count();
-    const double total = spent + std::max(remainingSeconds, 0.0);
-    const double done = total > 0 ? spent / total : 0.0;
-    const int filled = std::clamp(static_cast<int>(done * kBarWidth), 0, kBarWidth);
+    const int filled =
+        std::clamp(static_cast<int>(share_.at(remainingSeconds) * kBarWidth), 0, kBarWidth);
     const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
     std::fprintf(stderr, "\r%s [%s]\x1b[K", analyser::remainingTimeText(remainingSeconds).c_str(),
                  bar.c_str());
@@ -292,13 +322,39 @@ class TerminalHost : public analyser::JobHost {
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
   static constexpr int kBarWidth = 30;
   bool drawProgress_;
   bool open_ = false;
-  Clock::time_point started_;
+  analyser::ShareDone share_;
   analyser::Analyser* analyser_ = nullptr;
   std::string message_;
+};
+
+// The imitation's progress on the analysis's line, and Ctrl-C.
+class ImitationHost : public imitate::ImitateHost {
+ public:
+  explicit ImitationHost(TerminalHost& terminal) : terminal_(terminal) {}
+
+  void open() {
+    drawing_ = terminal_.openProgress();
+    started_ = last_ = Clock::now();
+  }
+  void close() { terminal_.closeProgress(); }
+
+  void progress(double done) override {
+    const Clock::time_point now = Clock::now();
+    if (!drawing_ || now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    const double spent = std::chrono::duration<double>(now - started_).count();
+    terminal_.updateProgress(done > 0 ? spent * (1.0 - done) / done : 0.0);
+  }
+  bool stopRequested() override { return cli::interrupted(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  TerminalHost& terminal_;
+  bool drawing_ = false;
+  Clock::time_point started_, last_;
 };
 
 // Where the track file went and what each voice holds.
@@ -333,12 +389,15 @@ void printSummary(const std::string& path) {
 
 // One analysis at a time per worker, each with its own host and tables.
 struct Worker {
-  explicit Worker(bool drawProgress, int threads) : host(drawProgress), analyser(host) {
+  explicit Worker(bool drawProgress, int threads)
+      : host(drawProgress), analyser(host), imitation(host), threads(threads) {
     host.attach(analyser);
     analyser.setThreadCount(threads);
   }
   TerminalHost host;
   analyser::Analyser analyser;
+  ImitationHost imitation;
+  int threads;
 };
 
 // Everything one file goes through, in order: the analysis (of the file, or
@@ -346,40 +405,44 @@ struct Worker {
 // then the steps that start from the track file.
 class FilePipeline {
  public:
-  FilePipeline(const Options& options, const cli::PlotStep& plot)
+  FilePipeline(const Options& options, const steps::PlotStep& plot)
       : options_(options), plot_(plot) {}
 
   // Where the track file of the file at `path` goes.
   std::string trackPathFor(const std::string& path) const {
     const std::string trimmed = track::trimTrailingWhitespace(path);
-    return options_.convert ? cli::convertedTrackPath(trimmed)
+    if (options_.imitate) return steps::imitatedTextPath(trimmed);
+    return options_.convert ? steps::convertedTrackPath(trimmed)
                             : track::replaceLastCharacters(trimmed, 4, ".dat");
   }
 
   cli::FileOutcome run(const std::string& path, Worker& worker) const {
+    if (options_.imitate) return imitateSound(track::trimTrailingWhitespace(path), worker);
     std::string trackPath;
-    cli::FileOutcome outcome = analyse(path, worker, trackPath);
-    if (outcome.succeeded) outcome = runFollowingSteps(path, trackPath);
-    if (!outcome.succeeded) outcome.advice = adviceFor(path, outcome.message);
-    return outcome;
+    const cli::FileOutcome outcome = analyse(path, worker, trackPath);
+    return outcome.succeeded ? runFollowingSteps(path, trackPath) : outcome;
   }
 
  private:
   cli::FileOutcome analyse(const std::string& path, Worker& worker, std::string& trackPath) const {
     if (!options_.convert) {
-      worker.analyser.runAnalysisJob(withPath(path));
+      const analyser::JobOutcome job = worker.analyser.runAnalysisJob(withPath(path));
       trackPath = worker.analyser.lastOutputPath();
-      return finished(worker);
+      cli::FileOutcome outcome = ended(job, worker);
+      // How to get round a sound in another form.
+      if (job == analyser::JobOutcome::soundInAnotherForm)
+        outcome.advice = steps::convertHint(path);
+      return outcome;
     }
     const std::string trimmed = track::trimTrailingWhitespace(path);
-    cli::ConvertedSound sound = cli::convertSound(trimmed);
+    steps::ConvertedSound sound = steps::convertSound(trimmed);
     if (!sound.error.empty()) return {false, sound.error, {}, {}};
     if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
-    trackPath = cli::convertedTrackPath(trimmed);
-    worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath});
-    cli::FileOutcome outcome = finished(worker);
+    trackPath = steps::convertedTrackPath(trimmed);
+    cli::FileOutcome outcome = ended(
+        worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath}), worker);
     if (outcome.succeeded && options_.keepWave && !sound.passedThrough) {
-      const std::string error = sound::writeWave16(cli::keptWavePath(trimmed), sound.samples,
+      const std::string error = sound::writeWave16(steps::keptWavePath(trimmed), sound.samples,
                                                    {static_cast<std::uint32_t>(sound::kTargetRate),
                                                     static_cast<std::uint16_t>(sound.channels)});
       if (!error.empty()) return {false, error, {}, {}};
@@ -398,10 +461,10 @@ class FilePipeline {
     }
     if (!options_.mml) return {true, analyser::kFinished, {}, {}};
     if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
-    return cli::convertTrack(options_.conversion, trackPath,
-                             [&](const generator::Generator& generator) {
-                               return afterConversion(generator, soundPath);
-                             });
+    return steps::convertTrack(options_.conversion, trackPath,
+                               [&](const generator::Generator& generator) {
+                                 return afterConversion(generator, soundPath);
+                               });
   }
 
   // With --mml: the piano roll, drawn over the sound that was analysed, and
@@ -417,18 +480,29 @@ class FilePipeline {
         return {false, error, {}, {}};
     }
     if (options_.preview.any()) {
-      const cli::PreviewRun run{generator.tempo(), generator.compensation(), options_.quiet, false};
-      return cli::previewOutcome(options_.preview, mmlPath, run, analyser::kFinished);
+      const steps::PreviewRun run{generator.tempo(), generator.compensation(), options_.quiet,
+                                  false};
+      return steps::previewOutcome(options_.preview, mmlPath, run, analyser::kFinished);
     }
     return {true, analyser::kFinished, {}, {}};
   }
 
-  // The second line of a refusal: how to get round it.
-  std::string adviceFor(const std::string& path, const std::string& message) const {
-    if (!options_.convert) {
-      if (std::string hint = cli::convertHint(path, message); !hint.empty()) return hint;
-    }
-    return cli::conversionAdvice(message);
+  // With --imitate: the sound straight to MML text, then its preview.
+  cli::FileOutcome imitateSound(const std::string& soundPath, Worker& worker) const {
+    imitate::ImitateSettings settings;
+    steps::imitateSettingsFrom(options_.conversion, settings);  // checked before any file
+    settings.detune = !options_.noDetune;
+    settings.threads = worker.threads;
+    const std::string mmlPath = steps::imitatedTextPath(soundPath);
+    worker.imitation.open();
+    cli::FileOutcome outcome = steps::imitateToText(soundPath, mmlPath, settings, &worker.imitation,
+                                                    analyser::kFinished, analyser::kStopped);
+    worker.imitation.close();
+    if (!outcome.succeeded || !options_.preview.any()) return outcome;
+    steps::PreviewOptions preview = options_.preview;
+    if (settings.chip == player::Chip::scc) preview.wavesPath = steps::wavesPathFor(mmlPath);
+    const steps::PreviewRun run{settings.tempo, settings.compensation, options_.quiet, false};
+    return steps::previewOutcome(preview, mmlPath, run, analyser::kFinished);
   }
 
   analyser::AnalysisControls withPath(const std::string& path) const {
@@ -437,13 +511,12 @@ class FilePipeline {
     return controls;
   }
 
-  static cli::FileOutcome finished(const Worker& worker) {
-    const std::string& message = worker.host.message();
-    return {message == analyser::kFinished, message, {}, {}};
+  static cli::FileOutcome ended(analyser::JobOutcome job, const Worker& worker) {
+    return {job == analyser::JobOutcome::finished, worker.host.message(), {}, {}};
   }
 
   const Options& options_;
-  const cli::PlotStep& plot_;
+  const steps::PlotStep& plot_;
 };
 
 int runOneFile(const Options& options, const FilePipeline& pipeline) {
@@ -464,7 +537,7 @@ int runOneFile(const Options& options, const FilePipeline& pipeline) {
 
 bool wantedInFolder(const Options& options, const std::filesystem::path& file) {
   if (options.convert)
-    return !cli::isKeptWave(file.string()) && sound::describeSound(file.string()).error.empty();
+    return !steps::isKeptWave(file.string()) && sound::describeSound(file.string()).error.empty();
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -526,14 +599,14 @@ int usageError(const std::string& error) {
 
 int main(int argc, char** argv) {
   cli::installInterruptHandler();
-  cli::PlotStep plot("tonalyx-cli", false);
+  steps::PlotStep plot("tonalyx-cli", false);
   const std::vector<const char*> words = plot.takeOptions(argc, argv);
   if (!plot.usageError().empty()) return usageError(plot.usageError());
   const Options options = parseOptions(static_cast<int>(words.size()), words.data());
   if (!options.error.empty()) return usageError(options.error);
   if (options.help) {
     std::printf("%s%s%s\nWith --mml, after each conversion, on request:\n%s", kUsage, kHelp,
-                plot.help(), cli::previewManual("preview").c_str());
+                plot.help(), steps::previewManual("preview").c_str());
     return kExitSuccess;
   }
   if (options.version) {
@@ -552,12 +625,15 @@ int main(int argc, char** argv) {
     check.pathText = "check.dat";
     generator::GenerationSettings settings;
     std::string ignoredPath;
-    if (std::string refused = generator::readGenerationSettings(check, settings, ignoredPath);
-        !refused.empty()) {
-      std::fprintf(stderr, "%s\n", refused.c_str());
+    if (const generator::SettingsRefusal refusal =
+            generator::readGenerationSettings(check, settings, ignoredPath);
+        refusal.refused()) {
+      std::fprintf(stderr, "%s\n", refusal.message.c_str());
       return kExitJobFailed;
     }
   }
+  if (options.imitate && plot.wanted())
+    return usageError("--imitate draws no pictures: plot the imitated text with scorvane-render");
   plot.prepare();
   const FilePipeline pipeline(options, plot);
   return cli::namesOneFile(options.paths) ? runOneFile(options, pipeline)

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > (1u << 20)) return 0;
   const std::vector<unsigned char> file(data, data + size);
   analyser::WaveLayout layout;
-  if (!analyser::parseWave(file.data(), static_cast<std::uint32_t>(file.size()), layout).empty())
+  if (!analyser::parseWave(file.data(), static_cast<std::uint32_t>(file.size()), layout).usable())
     return 0;
   static constexpr std::int32_t kFrameLengths[] = {2940, 2205, 1470, 735};
   const std::int32_t samplesPerFrame = kFrameLengths[size % 4];

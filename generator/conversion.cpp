@@ -13,20 +13,21 @@ namespace generator {
 struct Generator::State {
   explicit State(MessageSink& messageSink) : sink(messageSink) {}
 
-  // Loading, quantisation and writing; the conversion's error text.
-  std::string convert(const std::string& trackPath, std::int32_t selectedUnit,
-                      std::string& mmlPath) {
+  // Loading, quantisation and writing; the conversion's error, if any.
+  StepResult convert(const std::string& trackPath, std::int32_t selectedUnit,
+                     std::string& mmlPath) {
     track::BlockList blocks;
     LoadedTrack loaded;
-    std::string error = loadTrack(blocks, trackPath, selectedUnit, settings, loaded);
-    if (error.empty()) {
+    StepResult result = loadTrack(blocks, trackPath, selectedUnit, settings, loaded);
+    if (result.ok()) {
       EventGrid grid;
       quantiseTrack(settings, loaded, grid);
-      error = writeMml(settings, loaded, grid, trackPath, mmlPath);
-      if (error.empty()) keepPlayedTrack(std::move(grid), loaded);
+      result.message = writeMml(settings, loaded, grid, trackPath, mmlPath);
+      if (!result.message.empty()) result.outcome = ConversionOutcome::failed;
+      if (result.ok()) keepPlayedTrack(std::move(grid), loaded);
     }
     blocks.allocBlock(0);
-    return error;
+    return result;
   }
 
   void keepPlayedTrack(EventGrid&& grid, const LoadedTrack& loaded) {
@@ -47,20 +48,21 @@ Generator::Generator(MessageSink& sink) : state_(std::make_unique<State>(sink)) 
 
 Generator::~Generator() = default;
 
-void Generator::runConversion(const GenerationControls& controls) {
+ConversionOutcome Generator::runConversion(const GenerationControls& controls) {
   std::string trackPath;
-  const std::string refusal = readGenerationSettings(controls, state_->settings, trackPath);
-  if (!refusal.empty()) {
-    state_->sink.showMessage(refusal, true);
-    return;
+  const SettingsRefusal refusal = readGenerationSettings(controls, state_->settings, trackPath);
+  if (refusal.refused()) {
+    state_->sink.showMessage(refusal.message, true);
+    return ConversionOutcome::refused;
   }
   std::string mmlPath;
-  std::string error = state_->convert(trackPath, selectedSoundingUnit(controls), mmlPath);
-  if (error.empty()) {
+  StepResult result = state_->convert(trackPath, selectedSoundingUnit(controls), mmlPath);
+  if (result.ok()) {
     state_->lastOutputPath = mmlPath;
-    error = kFinished;
+    result.message = kFinished;
   }
-  state_->sink.showMessage(error, false);
+  state_->sink.showMessage(result.message, false);
+  return result.outcome;
 }
 
 std::int32_t Generator::tempo() const {

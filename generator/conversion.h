@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "generator/outcome.h"
 #include "generator/quantiser.h"
 #include "generator/settings.h"
 
@@ -45,8 +46,9 @@ class Generator {
   Generator(const Generator&) = delete;
   Generator& operator=(const Generator&) = delete;
 
-  // Runs synchronously to its one message: "終了しました" or what went wrong.
-  void runConversion(const GenerationControls& controls);
+  // Runs synchronously to its one message: "終了しました" or what went wrong,
+  // and returns how it ended.
+  ConversionOutcome runConversion(const GenerationControls& controls);
 
   std::int32_t tempo() const;          // starts at 120
   std::int32_t volumePercent() const;  // starts at 100

@@ -38,7 +38,7 @@ void readTempo(std::string_view text, GenerationSettings& settings) {
 bool fineTempoWithinReach(const GenerationSettings& settings) {
   const std::int64_t difference =
       std::int64_t{settings.fineTempo} - std::int64_t{settings.tempo} * 1000;
-  return std::llabs(difference) <= 5000;
+  return std::llabs(difference) <= kFineTempoReach;
 }
 
 }  // namespace
@@ -58,8 +58,8 @@ std::int32_t readLeadingNumber(std::string_view text) {
   return saturate(negative ? -magnitude : magnitude);
 }
 
-std::string readGenerationSettings(const GenerationControls& controls, GenerationSettings& settings,
-                                   std::string& trackPath) {
+SettingsRefusal readGenerationSettings(const GenerationControls& controls,
+                                       GenerationSettings& settings, std::string& trackPath) {
   settings.pitchSort = controls.pitchSortOn ? 1 : 0;
   settings.detune = controls.detuneOff ? 0 : 1;
   settings.soundSource = controls.psg ? kPsg : controls.scc ? kScc : kFm;
@@ -68,17 +68,20 @@ std::string readGenerationSettings(const GenerationControls& controls, Generatio
   settings.framesPerLine = settings.detune == 1 ? 5 : 15;
 
   readTempo(controls.tempoText, settings);
-  if (settings.tempo < 75 || settings.tempo > 320) return kTempoOutOfRange;
-  if (!fineTempoWithinReach(settings)) return kFineTempoOutOfRange;
+  if (settings.tempo < kTempoMin || settings.tempo > kTempoMax)
+    return {SettingsField::tempo, kTempoOutOfRange};
+  if (!fineTempoWithinReach(settings)) return {SettingsField::fineTempo, kFineTempoOutOfRange};
 
   settings.volumePercent = readLeadingNumber(controls.volumeText);
-  if (settings.volumePercent < 20 || settings.volumePercent > 200) return kVolumeOutOfRange;
+  if (settings.volumePercent < kVolumeMin || settings.volumePercent > kVolumeMax)
+    return {SettingsField::volume, kVolumeOutOfRange};
 
   settings.compensation = readLeadingNumber(controls.compensationText);
-  if (settings.compensation < 0 || settings.compensation > 191) return kCompensationOutOfRange;
+  if (settings.compensation < kCompensationMin || settings.compensation > kCompensationMax)
+    return {SettingsField::compensation, kCompensationOutOfRange};
 
   trackPath = track::trimTrailingWhitespace(controls.pathText);
-  if (!track::endsWithLetters(trackPath, "dat")) return kNotDatFile;
+  if (!track::endsWithLetters(trackPath, "dat")) return {SettingsField::path, kNotDatFile};
   return {};
 }
 

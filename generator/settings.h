@@ -25,6 +25,13 @@ inline constexpr std::int32_t kPsg = 1;
 inline constexpr std::int32_t kScc = 2;
 inline constexpr std::int32_t kFm = 3;
 
+// The ranges the settings checks allow.
+inline constexpr std::int32_t kTempoMin = 75, kTempoMax = 320;
+// A fine tempo lies within this many thousandths of the tempo times 1,000.
+inline constexpr std::int32_t kFineTempoReach = 5000;
+inline constexpr std::int32_t kVolumeMin = 20, kVolumeMax = 200;
+inline constexpr std::int32_t kCompensationMin = 0, kCompensationMax = 191;
+
 struct GenerationSettings {
   std::int32_t tempo = 120;          // beats per minute, 75..320
   std::int32_t fineTempo = 120000;   // thousandths of a beat per minute
@@ -44,11 +51,20 @@ struct GenerationSettings {
 // the range checks refuse them.
 std::int32_t readLeadingNumber(std::string_view text);
 
+// The control whose value a settings check refused.
+enum class SettingsField { none, tempo, fineTempo, volume, compensation, path };
+
+struct SettingsRefusal {
+  SettingsField field = SettingsField::none;  // none when every check passes
+  std::string message;                        // the check's text
+  bool refused() const { return field != SettingsField::none; }
+};
+
 // Fills every field but `soundingUnit`, and the path with trailing white space
-// removed. Returns the message of the first failed check, empty when all pass.
-// Fields read before a failed check keep their new values.
-std::string readGenerationSettings(const GenerationControls& controls, GenerationSettings& settings,
-                                   std::string& trackPath);
+// removed. Returns the first failed check. Fields read before a failed check
+// keep their new values.
+SettingsRefusal readGenerationSettings(const GenerationControls& controls,
+                                       GenerationSettings& settings, std::string& trackPath);
 
 // 15, 20, 30 or 60 from the 発音単位 group.
 std::int32_t selectedSoundingUnit(const GenerationControls& controls);

@@ -50,17 +50,17 @@ void fillTables(LoadedTrack& loaded) {
 
 }  // namespace
 
-std::string loadTrack(track::BlockList& blocks, const std::string& trackPath,
-                      std::int32_t selectedUnit, GenerationSettings& settings,
-                      LoadedTrack& loaded) {
+StepResult loadTrack(track::BlockList& blocks, const std::string& trackPath,
+                     std::int32_t selectedUnit, GenerationSettings& settings, LoadedTrack& loaded) {
   loaded = LoadedTrack{};
   track::FileBuffer file;
   std::string error = track::readWholeFile(blocks, trackPath, track::kStandardSlack, file);
-  if (!error.empty()) return error;
+  if (!error.empty()) return {ConversionOutcome::failed, error};
 
   const std::uint32_t records = file.length / track::kRecordBytes;
-  if (records == 0) return kNoData;
-  if (records > static_cast<std::uint32_t>(kMaxFrames)) return kDataTooLarge;
+  if (records == 0) return {ConversionOutcome::failed, kNoData};
+  if (records > static_cast<std::uint32_t>(kMaxFrames))
+    return {ConversionOutcome::failed, kDataTooLarge};
   loaded.records = file.data;
   loaded.frameCount = static_cast<std::int32_t>(records);
   loaded.peakAmplitude = findPeakAmplitude(loaded.records, loaded.frameCount);
@@ -70,9 +70,10 @@ std::string loadTrack(track::BlockList& blocks, const std::string& trackPath,
   loaded.stagger = static_cast<std::int32_t>(1u - static_cast<std::uint32_t>(trailer.staggerOff));
   settings.soundingUnit = selectedUnit;
   if (trailer.storedUnit != settings.soundingUnit && trailer.storedUnit != 0)
-    return unitMismatchMessage(trailer.storedUnit);
+    return {ConversionOutcome::failed, unitMismatchMessage(trailer.storedUnit)};
   if (settings.soundingUnit == 60) loaded.stagger = 0;
-  if (loaded.stagger == 1 && settings.pitchSort == 1) return kPitchSortWithStagger;
+  if (loaded.stagger == 1 && settings.pitchSort == 1)
+    return {ConversionOutcome::staggeredPitchSort, kPitchSortWithStagger};
 
   scaleAmplitudes(loaded.records, loaded.frameCount, loaded.peakAmplitude);
   loaded.peakAmplitude = kFullScale;

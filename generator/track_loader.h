@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/outcome.h"
 #include "generator/settings.h"
 #include "track/block_list.h"
 
@@ -38,9 +39,9 @@ struct LoadedTrack {
 };
 
 // Sets settings.soundingUnit to `selectedUnit` once the file is read. Returns
-// the conversion's error text, empty on success. The file buffer stays in
-// `blocks` until the caller releases them.
-std::string loadTrack(track::BlockList& blocks, const std::string& trackPath,
-                      std::int32_t selectedUnit, GenerationSettings& settings, LoadedTrack& loaded);
+// the conversion's error, if any. The file buffer stays in `blocks` until the
+// caller releases them.
+StepResult loadTrack(track::BlockList& blocks, const std::string& trackPath,
+                     std::int32_t selectedUnit, GenerationSettings& settings, LoadedTrack& loaded);
 
 }  // namespace generator

@@ -1,73 +1,30 @@
 #include "player/compare.h"
 
-#include <fftw3.h>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <numbers>
 #include <vector>
+
+#include "player/band_spectrum.h"
 
 namespace player {
 namespace {
 
-constexpr int kWindow = 4096;
 constexpr int kHop = 735;
-constexpr double kLowest = 55.0;
-constexpr double kHighest = 8000.0;
-constexpr int kPointsPerOctave = 12;
 constexpr double kFloorDb = 50.0;
 constexpr double kSilentRms = 32768.0 / 1000.0;  // -60 dB of full scale
 
-class FrameSpectrum {
- public:
-  FrameSpectrum()
-      : in_(fftw_alloc_real(kWindow)),
-        out_(fftw_alloc_complex(kWindow / 2 + 1)),
-        plan_(fftw_plan_dft_r2c_1d(kWindow, in_, out_, FFTW_ESTIMATE)),
-        window_(kWindow),
-        power_(kWindow / 2 + 1) {
-    for (int n = 0; n < kWindow; ++n)
-      window_[n] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kWindow);
-    const int points = static_cast<int>(std::log2(kHighest / kLowest) * kPointsPerOctave) + 1;
-    for (int p = 0; p < points; ++p)
-      bins_.push_back(kLowest * std::exp2(double(p) / kPointsPerOctave) * kWindow / 44100.0);
-  }
-  ~FrameSpectrum() {
-    fftw_destroy_plan(plan_);
-    fftw_free(in_);
-    fftw_free(out_);
-  }
-  FrameSpectrum(const FrameSpectrum&) = delete;
-  FrameSpectrum& operator=(const FrameSpectrum&) = delete;
-
-  // The clamped dB spectrum of the window centred at `centre`.
-  std::vector<double> at(std::span<const std::int16_t> signal, std::int64_t centre) {
-    for (int n = 0; n < kWindow; ++n) {
-      const std::int64_t i = centre - kWindow / 2 + n;
-      const double value = i >= 0 && i < std::int64_t(signal.size()) ? signal[i] : 0.0;
-      in_[n] = value * window_[n];
-    }
-    fftw_execute(plan_);
-    for (int k = 0; k <= kWindow / 2; ++k)
-      power_[k] = out_[k][0] * out_[k][0] + out_[k][1] * out_[k][1];
-    std::vector<double> db;
-    for (double bin : bins_) {
-      const int k = static_cast<int>(bin);
-      const double fraction = bin - k;
-      const double p = power_[k] + fraction * (power_[k + 1] - power_[k]);
-      db.push_back(10.0 * std::log10(p + 1e-12));
-    }
-    const double peak = *std::max_element(db.begin(), db.end());
-    for (double& value : db) value = std::max(value, peak - kFloorDb);
-    return db;
-  }
-
- private:
-  double* in_;
-  fftw_complex* out_;
-  fftw_plan plan_;
-  std::vector<double> window_, power_, bins_;
-};
+// The clamped dB spectrum of the window centred at `centre`.
+std::vector<double> clampedDb(BandSpectrum& spectrum, std::span<const std::int16_t> signal,
+                              std::int64_t centre) {
+  std::array<float, kBandCount> power;
+  spectrum.at(signal, centre, power);
+  std::vector<double> db(kBandCount);
+  for (int b = 0; b < kBandCount; ++b) db[b] = 10.0 * std::log10(double(power[b]) + 1e-12);
+  const double peak = *std::max_element(db.begin(), db.end());
+  for (double& value : db) value = std::max(value, peak - kFloorDb);
+  return db;
+}
 
 double correlation(const std::vector<double>& a, const std::vector<double>& b) {
   const double n = static_cast<double>(a.size());
@@ -98,18 +55,21 @@ double frameRms(std::span<const std::int16_t> signal, std::int64_t first) {
 
 double spectralSimilarity(std::span<const std::int16_t> original,
                           std::span<const std::int16_t> preview) {
-  FrameSpectrum spectrum;
-  double sum = 0;
-  int frames = 0;
+  BandSpectrum spectrum;
+  double sum = 0, weights = 0;
   for (std::int64_t first = 0; first < std::int64_t(original.size()); first += kHop) {
-    if (frameRms(original, first) < kSilentRms) continue;
+    const double rms = frameRms(original, first);
+    if (rms < kSilentRms) continue;
+    // Loudness in dB above the silence threshold: a whisper between words
+    // counts for less than the words.
+    const double weight = 20.0 * std::log10(rms / kSilentRms);
+    if (weight <= 0) continue;
     const std::int64_t centre = first + kHop / 2;
-    const std::vector<double> a = spectrum.at(original, centre);
-    const std::vector<double> b = spectrum.at(preview, centre);
-    sum += correlation(a, b);
-    ++frames;
+    sum += weight *
+           correlation(clampedDb(spectrum, original, centre), clampedDb(spectrum, preview, centre));
+    weights += weight;
   }
-  return frames == 0 ? 0.0 : sum / frames;
+  return weights == 0 ? 0.0 : sum / weights;
 }
 
 }  // namespace player

@@ -1,12 +1,12 @@
 #pragma once
 // How close a preview sounds to the original: one figure for choosing
 // settings. For every 1/60 s frame where the original is not silent (RMS
-// above -60 dB of full scale), both spectra (a 4,096-sample Hann window
-// centred on the frame) are read in dB at 12 points an octave from 55 Hz to
-// 8 kHz, each clamped 50 dB below its frame's peak, and correlated; the
-// figure is the mean correlation. 1 is identical; a silent preview frame
-// counts 0. White noise scores about 0, a render a semitone off well below
-// a right one (see the README for measured figures).
+// above -60 dB of full scale), both spectra (band_spectrum.h: a third of a
+// semitone apart from 55 Hz to 8 kHz) are read in dB, each clamped 50 dB
+// below its frame's peak, and correlated; the figure is the mean correlation,
+// each frame weighted by its loudness (its level in dB above the -60 dB
+// threshold). 1 is identical; a silent preview frame counts 0. White noise scores about 0, a render
+// a semitone off well below a right one (see the README for measured figures).
 
 #include <cstdint>
 #include <span>

@@ -8,8 +8,27 @@
 namespace player {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kInstrument15 = {0x41, 0x41, 0x89, 0x03,
-                                                       0xF1, 0xE5, 0x11, 0x13};
+// The fifteen built-in instruments as dumped from the chip's ROM, in the
+// layout of registers 0x00-0x07 (instrument 1 first). The ROM set, not the
+// copyright-free one: the preview is to sound like the chip, and the search
+// that chooses instruments by their sound relies on it.
+constexpr std::array<std::array<std::uint8_t, 8>, 15> kRomInstruments = {{
+    {0x71, 0x61, 0x1E, 0x17, 0xD0, 0x78, 0x00, 0x17},  // violin
+    {0x13, 0x41, 0x1A, 0x0D, 0xD8, 0xF7, 0x23, 0x13},  // guitar
+    {0x13, 0x01, 0x99, 0x00, 0xF2, 0xC4, 0x11, 0x23},  // piano
+    {0x31, 0x61, 0x0E, 0x07, 0xA8, 0x64, 0x70, 0x27},  // flute
+    {0x32, 0x21, 0x1E, 0x06, 0xE0, 0x76, 0x00, 0x28},  // clarinet
+    {0x31, 0x22, 0x16, 0x05, 0xE0, 0x71, 0x00, 0x18},  // oboe
+    {0x21, 0x61, 0x1D, 0x07, 0x82, 0x81, 0x10, 0x07},  // trumpet
+    {0x23, 0x21, 0x2D, 0x14, 0xA2, 0x72, 0x00, 0x07},  // organ
+    {0x61, 0x61, 0x1B, 0x06, 0x64, 0x65, 0x10, 0x17},  // horn
+    {0x41, 0x61, 0x0B, 0x18, 0x85, 0xF7, 0x71, 0x07},  // synthesizer
+    {0x13, 0x01, 0x83, 0x11, 0xFA, 0xE4, 0x10, 0x04},  // harpsichord
+    {0x17, 0xC1, 0x24, 0x07, 0xF8, 0xF8, 0x22, 0x12},  // vibraphone
+    {0x61, 0x50, 0x0C, 0x05, 0xC2, 0xF5, 0x20, 0x42},  // synth bass
+    {0x01, 0x01, 0x55, 0x03, 0xC9, 0x95, 0x03, 0x02},  // acoustic bass
+    {0x61, 0x41, 0x89, 0x03, 0xF1, 0xE4, 0x40, 0x13},  // electric guitar
+}};
 constexpr double kMultiples[16] = {0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 12, 12, 15, 15};
 constexpr double kSilentDb = 48.0;
 constexpr double kDecayOverAttack = 6.95;
@@ -105,7 +124,8 @@ FmModel::Patch FmModel::decode(const std::array<std::uint8_t, 8>& b) {
   return patch;
 }
 
-FmModel::FmModel() : patch_(decode(kInstrument15)) {
+FmModel::FmModel() {
+  for (std::size_t i = 0; i < kRomInstruments.size(); ++i) patches_[i] = decode(kRomInstruments[i]);
   sineTable();
   amplitudeTable();
 }
@@ -147,10 +167,16 @@ double FmModel::Envelope::next(int samples) {
   return attenuation;
 }
 
+const FmModel::Patch& FmModel::patchOf(const Voice& voice) const {
+  const int program = voice.registers.program;
+  return patches_[program >= 1 && program <= 15 ? program - 1 : 14];
+}
+
 void FmModel::setRates(Voice& voice) const {
   const ChannelState& r = voice.registers;
-  const std::pair<Envelope*, const OperatorPatch*> ops[2] = {{&voice.modulator, &patch_.modulator},
-                                                             {&voice.carrier, &patch_.carrier}};
+  const Patch& patch = patchOf(voice);
+  const std::pair<Envelope*, const OperatorPatch*> ops[2] = {{&voice.modulator, &patch.modulator},
+                                                             {&voice.carrier, &patch.carrier}};
   for (const auto& [envelope, op] : ops) {
     envelope->attackStep = riseStep(op->attack, op->keyScaleRate, r);
     envelope->decayStep = fallStep(op->decay, op->keyScaleRate, r);
@@ -159,8 +185,8 @@ void FmModel::setRates(Voice& voice) const {
     envelope->releaseStep = fallStep(op->sustained ? op->release : 7, op->keyScaleRate, r);
   }
   const double frequency = frequencyOf(Chip::fm, {r.period, r.block});
-  voice.modulatorStep = phaseStep(frequency * patch_.modulator.multiple);
-  voice.carrierStep = phaseStep(frequency * patch_.carrier.multiple);
+  voice.modulatorStep = phaseStep(frequency * patch.modulator.multiple);
+  voice.carrierStep = phaseStep(frequency * patch.carrier.multiple);
   voice.volumeDb = 3.0 * (15 - (r.level & 15));
 }
 
@@ -180,10 +206,11 @@ void FmModel::setRegisters(int channel, const ChannelState& state) {
 
 void FmModel::render(int channel, std::span<float> out) {
   Voice& v = voices_[channel];
+  const Patch& patch = patchOf(v);
   constexpr float kDcPole = 1.0f - static_cast<float>(2.0 * std::numbers::pi * 5.0 / kSampleRate);
-  const double modulatorDb = 0.75 * patch_.totalLevel;
+  const double modulatorDb = 0.75 * patch.totalLevel;
   const float feedbackScale =
-      patch_.feedback == 0 ? 0.0f : std::ldexp(kModulationCycles, patch_.feedback - 7);
+      patch.feedback == 0 ? 0.0f : std::ldexp(kModulationCycles, patch.feedback - 7);
   constexpr int kEnvelopeStep = 7;
   const float* sine = sineTable().data();
   float modulatorLevel = 0, carrierLevel = 0;
@@ -200,14 +227,14 @@ void FmModel::render(int channel, std::span<float> out) {
           sineAt(sine,
                  v.modulatorPhase + static_cast<std::uint32_t>(
                                         static_cast<std::int64_t>(feedback * 4294967296.0f)),
-                 patch_.modulator.halfSine);
+                 patch.modulator.halfSine);
       v.previous2 = v.previous1;
       v.previous1 = m;
       x = carrierLevel *
           sineAt(sine,
                  v.carrierPhase + static_cast<std::uint32_t>(static_cast<std::int64_t>(
                                       m * kModulationCycles * 4294967296.0f)),
-                 patch_.carrier.halfSine);
+                 patch.carrier.halfSine);
     }
     v.modulatorPhase += v.modulatorStep;
     v.carrierPhase += v.carrierStep;

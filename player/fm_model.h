@@ -17,9 +17,10 @@
 // The channel volume attenuates the carrier 3 dB a step. Phases restart at
 // key-on.
 //
-// Instruments: every built-in number plays the copyright-free figures for
-// instrument 15 (41 41 89 03 F1 E5 11 13), the instrument the generator
-// writes; the other fourteen are not modelled apart from it.
+// Instruments: every built-in number 1..15 plays its own figures, the bytes
+// dumped from the chip's ROM (chip-facts.md), so that the preview sounds like
+// the chip and a search over instruments hears what the chip plays. Any other
+// number (0, the user instrument, is never written) plays instrument 15.
 //
 // Our own choices: a full-level modulator shifts the carrier's phase by half
 // a cycle, which keeps instrument 15's fundamental its strongest partial;
@@ -80,9 +81,10 @@ class FmModel : public ChipModel {
     double volumeDb = 0;
     float dcIn = 0, dcOut = 0;
   };
+  const Patch& patchOf(const Voice& voice) const;
   void setRates(Voice& voice) const;
 
-  Patch patch_;
+  std::array<Patch, 15> patches_{};
   std::array<Voice, 5> voices_{};
 };
 

@@ -259,6 +259,7 @@ std::string readMml(std::string_view text, const std::string& name, MmlSong& son
     if (line.size() < 2 || (line[1] != ' ' && line[1] != '\t'))
       return reader.fail(1, "a blank must follow the channel letter");
     contexts[slot].used = true;
+    streams[slot].lines.push_back({lineNumber, streams[slot].endTick});
     if (std::string problem = reader.readCommands(contexts[slot], streams[slot]); !problem.empty())
       return problem;
   }

@@ -34,10 +34,18 @@ struct MmlEvent {
   std::int32_t detune = 0;
 };
 
+// Where a line of the text starts in its channel's time, so that an editor
+// can follow the play position line by line.
+struct MmlLineStart {
+  int line = 0;  // counted from 1
+  std::int64_t tick = 0;
+};
+
 struct MmlStream {
   int slot = 0;
   std::vector<MmlEvent> events;
   std::int64_t endTick = 0;
+  std::vector<MmlLineStart> lines;  // the channel's lines, in text order
 };
 
 struct MmlSong {

@@ -6,6 +6,8 @@
 #include <complex>
 #include <numbers>
 
+#include "player/fftw_planner.h"
+
 namespace player {
 namespace {
 
@@ -17,9 +19,16 @@ constexpr double kRate = 44'100.0;
 struct PeriodicTables::Fft {
   fftw_complex* spectrum = fftw_alloc_complex(kSize / 2 + 1);
   double* cycle = fftw_alloc_real(kSize);
-  fftw_plan plan = fftw_plan_dft_c2r_1d(kSize, spectrum, cycle, FFTW_ESTIMATE);
+  fftw_plan plan = nullptr;
+  Fft() {
+    std::lock_guard lock(fftwPlannerMutex());
+    plan = fftw_plan_dft_c2r_1d(kSize, spectrum, cycle, FFTW_ESTIMATE);
+  }
   ~Fft() {
-    fftw_destroy_plan(plan);
+    {
+      std::lock_guard lock(fftwPlannerMutex());
+      fftw_destroy_plan(plan);
+    }
     fftw_free(spectrum);
     fftw_free(cycle);
   }

@@ -73,8 +73,15 @@ std::string formatName(int format) {
 }
 
 SoundDescription describe(const SF_INFO& info) {
-  return {formatName(info.format & SF_FORMAT_TYPEMASK), formatName(info.format & SF_FORMAT_SUBMASK),
-          info.samplerate, info.channels, info.frames};
+  const int container = info.format & SF_FORMAT_TYPEMASK;
+  const int encoding = info.format & SF_FORMAT_SUBMASK;
+  return {
+      formatName(container),
+      formatName(encoding),
+      info.samplerate,
+      info.channels,
+      info.frames,
+      (container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX) && encoding == SF_FORMAT_PCM_16};
 }
 
 std::string openError(SNDFILE* file) {

@@ -23,6 +23,9 @@ struct SoundDescription {
   int sampleRate = 0;
   int channels = 0;
   std::int64_t frames = 0;  // sample times, one value per channel each
+  // A WAV file (plain or WAVE_FORMAT_EXTENSIBLE) of 16-bit PCM samples: the
+  // one form the analysis may take as it is, told by value, not by the names.
+  bool pcm16Wave = false;
 };
 
 // "FLAC (Free Lossless Audio Codec), Signed 24 bit PCM, 48000 Hz, 2 channels, 0:05.000"

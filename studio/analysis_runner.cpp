@@ -1,10 +1,8 @@
 #include "studio/analysis_runner.h"
 
 #include <QMetaObject>
-#include <algorithm>
-#include <chrono>
 
-#include "analyser/messages.h"
+#include "analyser/progress.h"
 
 namespace studio {
 
@@ -18,13 +16,11 @@ class AnalysisRunner::WorkerHost final : public analyser::JobHost {
 
   void showMessage(const std::string& text, bool) override { message_ = text; }
   bool openProgress() override {
-    started_ = Clock::now();
+    share_.start();
     return true;
   }
   void updateProgress(double remainingSeconds) override {
-    const double spent = std::chrono::duration<double>(Clock::now() - started_).count();
-    const double total = spent + std::max(remainingSeconds, 0.0);
-    emit runner_.progressed(total > 0 ? spent / total : 0.0, remainingSeconds);
+    emit runner_.progressed(share_.at(remainingSeconds), remainingSeconds);
   }
   void closeProgress() override {}
   void pumpEvents() override {
@@ -32,11 +28,10 @@ class AnalysisRunner::WorkerHost final : public analyser::JobHost {
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
   AnalysisRunner& runner_;
   std::atomic<bool>& cancel_;
   analyser::Analyser* analyser_ = nullptr;
-  Clock::time_point started_;
+  analyser::ShareDone share_;
   std::string message_;
 };
 
@@ -69,9 +64,10 @@ void AnalysisRunner::launch(const Job& job) {
     analyser::Analyser analyser(host);
     host.attach(analyser);
     analyser.setThreadCount(threads);
-    analyser.runAnalysisJob(job.controls, {*job.sound.waveBytes, job.sound.trackPath});
+    const bool ok =
+        analyser.runAnalysisJob(job.controls, {*job.sound.waveBytes, job.sound.trackPath}) ==
+        analyser::JobOutcome::finished;
     const QString message = QString::fromStdString(host.message());
-    const bool ok = host.message() == analyser::kFinished;
     QMetaObject::invokeMethod(
         this, [this, message, ok] { workerDone(message, ok); }, Qt::QueuedConnection);
   });

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "cli/plot_step.h"
-#include "cli/preview_step.h"
 #include "player/vgm_writer.h"
 #include "sound/wave_writer.h"
+#include "steps/plot_step.h"
+#include "steps/preview_step.h"
 #include "track/path_rules.h"
 #include "track/whole_file.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 // The tools' picture step, told to write to `target`. The studio's
 // application paints, so the step needs no painting of its own.
-cli::PlotStep plotStepFor(const char* tool, const std::string& target) {
-  cli::PlotStep step(tool, false);
+steps::PlotStep plotStepFor(const char* tool, const std::string& target) {
+  steps::PlotStep step(tool, false);
   std::string option = "--plot=" + target;
   std::vector<char*> argv{const_cast<char*>(tool), option.data(), nullptr};
   step.takeOptions(2, argv.data());
@@ -26,7 +26,7 @@ cli::PlotStep plotStepFor(const char* tool, const std::string& target) {
 
 std::vector<std::string> exportPreviewWave(const Preview& preview, const std::string& mmlPath,
                                            std::string& error) {
-  const std::string path = cli::defaultWavPath(mmlPath);
+  const std::string path = steps::defaultWavPath(mmlPath);
   error = sound::writeWave16(path, preview.rendering.mix);
   return error.empty() ? std::vector<std::string>{path} : std::vector<std::string>{};
 }
@@ -35,7 +35,7 @@ std::vector<std::string> exportStems(const Preview& preview, const std::string& 
                                      std::string& error) {
   std::vector<std::string> written;
   for (const player::Stem& stem : preview.rendering.stems) {
-    const std::string path = cli::stemPath(mmlPath, player::kChannelLetters[stem.slot]);
+    const std::string path = steps::stemPath(mmlPath, player::kChannelLetters[stem.slot]);
     error = sound::writeWave16(path, stem.samples);
     if (!error.empty()) return written;
     written.push_back(path);
@@ -45,7 +45,7 @@ std::vector<std::string> exportStems(const Preview& preview, const std::string& 
 
 std::vector<std::string> exportVgm(const Preview& preview, const std::string& mmlPath,
                                    std::string& error) {
-  const std::string path = cli::defaultVgmPath(mmlPath);
+  const std::string path = steps::defaultVgmPath(mmlPath);
   // The log's title is the text's name without its extension, as the tools write it.
   const std::string bytes =
       player::vgmBytes(preview.timeline, {}, std::filesystem::path(mmlPath).stem().string());

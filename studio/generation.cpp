@@ -5,22 +5,25 @@
 
 #include "generator/conversion.h"
 #include "generator/messages.h"
+#include "steps/mml_step.h"
 
 namespace studio {
 
 Generation generateMml(const StudioSettings& settings, const std::string& trackPath,
                        int trackUnit) {
-  generator::KeptMessage message;
-  generator::Generator generator(message);
-  generator.runConversion(generationControls(settings, trackPath, trackUnit));
   Generation result;
-  result.message = message.text();
-  if (result.message != generator::kFinished) return result;
-  std::ifstream in(generator.lastOutputPath(), std::ios::binary);
-  result.mml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  result.ok = static_cast<bool>(in) || in.eof();
-  if (!result.ok) result.message = generator.lastOutputPath() + ": cannot be read";
-  result.played = generator.lastPlayedTrack();
+  const steps::FileOutcome outcome = steps::convertTrack(
+      generationControls(settings, trackPath, trackUnit), trackPath,
+      [&](const generator::Generator& generator) -> steps::FileOutcome {
+        const std::string& path = generator.lastOutputPath();
+        std::ifstream in(path, std::ios::binary);
+        result.mml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        result.played = generator.lastPlayedTrack();
+        if (!in && !in.eof()) return {false, path + ": cannot be read", {}, {}};
+        return {true, generator::kFinished, {}, {}};
+      });
+  result.ok = outcome.succeeded;
+  result.message = outcome.message;
   return result;
 }
 

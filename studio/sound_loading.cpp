@@ -1,7 +1,9 @@
 #include "studio/sound_loading.h"
 
+#include <unistd.h>
+
 #include "analyser/wave_reader.h"
-#include "cli/sound_source.h"
+#include "steps/sound_source.h"
 
 namespace studio {
 namespace {
@@ -12,7 +14,7 @@ void samplesOfWave(const std::string& bytes, LoadedSound& sound) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto size = static_cast<std::uint32_t>(bytes.size());
   analyser::WaveLayout layout;
-  if (!analyser::parseWave(data, size, layout).empty()) return;
+  if (!analyser::parseWave(data, size, layout).usable()) return;
   sound.channels = layout.channelCount;
   const std::size_t values = std::size_t{layout.sampleCount} * layout.channelCount;
   sound.samples.assign(values, 0);
@@ -27,9 +29,15 @@ void samplesOfWave(const std::string& bytes, LoadedSound& sound) {
 }  // namespace
 
 LoadedSound loadSound(const std::string& path) {
-  cli::ConvertedSound converted = cli::convertSound(path);
   LoadedSound sound;
+  if (::access(path.c_str(), R_OK) != 0) {
+    sound.problem = LoadProblem::unreadable;
+    sound.error = path + ": cannot be read";
+    return sound;
+  }
+  steps::ConvertedSound converted = steps::convertSound(path);
   if (!converted.error.empty()) {
+    sound.problem = LoadProblem::notSound;
     sound.error = converted.error;
     return sound;
   }
@@ -38,6 +46,14 @@ LoadedSound loadSound(const std::string& path) {
   } else {
     sound.samples = std::move(converted.samples);
     sound.channels = converted.channels;
+  }
+  // The conversion stops one frame past what the analysis takes.
+  if (sound.channels == 0 ||
+      sound.samples.size() / static_cast<std::size_t>(sound.channels) > analyser::kMaxSampleCount) {
+    sound.problem = sound.channels == 0 ? LoadProblem::notSound : LoadProblem::tooLong;
+    sound.error = path + ": not analysable";
+    sound.samples.clear();
+    return sound;
   }
   sound.waveBytes = std::make_shared<const std::string>(std::move(converted.waveBytes));
   // The spectrogram's sound: stereo as the mean of the two, as the pictures take it.

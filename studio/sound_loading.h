@@ -13,11 +13,16 @@
 
 namespace studio {
 
+// Why a file did not open, for the window to say in its own words; `error`
+// keeps the reader's detail.
+enum class LoadProblem { none, unreadable, notSound, tooLong };
+
 struct LoadedSound {
   std::shared_ptr<const std::string> waveBytes;
   std::vector<std::int16_t> samples;  // 44,100 Hz, interleaved
   int channels = 0;
   view::MonoSound mono;
+  LoadProblem problem = LoadProblem::none;
   std::string error;  // one line; empty on success
 };
 

@@ -1,20 +1,13 @@
 #include "studio/studio_settings.h"
 
-#include "generator/messages.h"
-
 namespace studio {
 
 Refusal checkGeneration(const StudioSettings& settings) {
   generator::GenerationSettings read;
   std::string ignoredPath;
   // Any name ending in "dat" passes the path check, which the studio never fails.
-  const std::string message = generator::readGenerationSettings(
-      generationControls(settings, "track.dat", settings.unit), read, ignoredPath);
-  if (message.empty()) return {};
-  if (message == generator::kTempoOutOfRange) return {Field::tempo, message};
-  if (message == generator::kFineTempoOutOfRange) return {Field::fineTempo, message};
-  if (message == generator::kVolumeOutOfRange) return {Field::volume, message};
-  return {Field::compensation, message};
+  return generator::readGenerationSettings(generationControls(settings, "track.dat", settings.unit),
+                                           read, ignoredPath);
 }
 
 bool pitchSortAllowed(const StudioSettings& settings) {

@@ -30,13 +30,9 @@ struct StudioSettings {
   bool operator==(const StudioSettings&) const = default;
 };
 
-// The field a refused value sits in.
-enum class Field { none, tempo, fineTempo, volume, compensation };
-
-struct Refusal {
-  Field field = Field::none;
-  std::string message;  // the generator's text, empty when nothing is refused
-};
+// The field a refused value sits in, and the generator's text for it.
+using Field = generator::SettingsField;
+using Refusal = generator::SettingsRefusal;
 
 // The first value the generator refuses, in the order it checks them.
 Refusal checkGeneration(const StudioSettings& settings);

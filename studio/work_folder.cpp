@@ -2,20 +2,25 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "cli/sound_source.h"
+#include "steps/sound_source.h"
 #include "track/path_rules.h"
 #include "track/whole_file.h"
 
 namespace studio {
 
 WorkFolder::WorkFolder() {
+  const char* fromEnvironment = std::getenv("TMPDIR");
+  parent_ = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/tmp";
   std::error_code error;
-  std::string pattern = (std::filesystem::temp_directory_path(error) / "tonalyx-studio-XXXXXX");
-  if (!error && ::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error || folder.empty()) return;
+  std::string pattern = folder / "tonalyx-studio-XXXXXX";
+  if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 
 WorkFolder::~WorkFolder() {
@@ -28,7 +33,7 @@ std::string mmlPathFor(const std::string& soundPath) {
 }
 
 std::string trackPathFor(const std::string& soundPath) {
-  return cli::convertedTrackPath(soundPath);
+  return steps::convertedTrackPath(soundPath);
 }
 
 std::string copyWhole(const std::string& from, const std::string& to) {

@@ -15,11 +15,23 @@ class WorkFolder {
   WorkFolder(const WorkFolder&) = delete;
   WorkFolder& operator=(const WorkFolder&) = delete;
 
+  // False when the folder could not be made (an unusable TMPDIR): then the
+  // paths below are empty, which every writer refuses, rather than names at
+  // the root of the file system.
   bool valid() const { return !path_.empty(); }
-  std::string trackPath() const { return path_ + "/sound.dat"; }
-  std::string mmlPath() const { return path_ + "/sound.txt"; }
+  std::string trackPath() const { return inside("sound.dat"); }
+  std::string mmlPath() const { return inside("sound.txt"); }
+  // Where a new analysis writes, so that the kept track stays whole until
+  // the new one has succeeded.
+  std::string nextTrackPath() const { return inside("next.dat"); }
+  // Where the folder was to be made, for the message that says it could not.
+  const std::string& parent() const { return parent_; }
 
  private:
+  std::string inside(const char* name) const {
+    return valid() ? path_ + "/" + name : std::string();
+  }
+  std::string parent_;
   std::string path_;
 };
 

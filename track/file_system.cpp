@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <random>
 
 namespace track::fs {
 namespace {
@@ -31,6 +32,31 @@ bool isFolder(const std::string& path) {
 // treated like a file held open elsewhere.
 bool lockExclusively(int fd) {
   return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Creates a new file with a fresh name beside `path` (".name.XXXXXX"),
+// asking for mode 0666 so that the kernel applies the umask exactly as for
+// any new file. mkstemp() is not used: it creates 0600 files, and fixing the
+// mode afterwards would need the umask, which cannot be read without setting
+// it, a race with every other thread that creates files.
+int createTemporaryBeside(const std::string& path, std::string& temporary) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  const auto slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = folder + "." + name + ".";
+    for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temporary = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 void closeQuietly(int& fd) {
@@ -81,28 +107,20 @@ ReplacementFile::~ReplacementFile() {
 bool ReplacementFile::create(const std::string& path) {
   if (!usablePath(path)) return false;
   target_ = path;
-  mode_t mode = 0666;
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
+  const bool replacing = ::stat(path.c_str(), &info) == 0;
+  if (replacing) {
     // A read-only or special file is not replaced, even for the superuser.
     if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
       return false;
     targetLock_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (targetLock_ < 0 || !lockExclusively(targetLock_)) return false;
-    mode = info.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
   }
-  const auto slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = folder + "." + name + ".XXXXXX";
-  fd_ = ::mkstemp(pattern.data());
+  fd_ = createTemporaryBeside(path, temporary_);
   if (fd_ < 0) return false;
-  temporary_ = pattern;
-  if (::fchmod(fd_, mode) != 0 || !lockExclusively(fd_)) {
+  // A replaced file keeps its mode; a new one has the mode the kernel gave it
+  // from the process's umask, which is never read or changed here.
+  if ((replacing && ::fchmod(fd_, info.st_mode & 07777) != 0) || !lockExclusively(fd_)) {
     abandon();
     return false;
   }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view/colour_map.h"
+
 namespace view {
 namespace {
 
@@ -24,12 +26,17 @@ ChartLayout layoutChart(QSize size, double seconds) {
   const QFontMetricsF metrics(layout.font);
   const double line = metrics.height();
   const int left = static_cast<int>(std::ceil(metrics.horizontalAdvance("8000") + 2.2 * line));
-  const int right = static_cast<int>(std::ceil(metrics.horizontalAdvance("C#8") + 0.8 * line));
+  // The octave names, then the colour bar and its labels.
+  const double names = metrics.horizontalAdvance("C#8") + 0.8 * line;
+  const double bar = 0.9 * line, labels = metrics.horizontalAdvance("-100") + 0.6 * line;
+  const int right = static_cast<int>(std::ceil(names + bar + labels));
   const int top = static_cast<int>(std::ceil(1.9 * line));
   const int bottom = static_cast<int>(std::ceil(3.3 * line));
   layout.plot = QRect(left, top, std::max(size.width() - left - right, 1),
                       std::max(size.height() - top - bottom, 1));
   const QRect& p = layout.plot;
+  layout.colourBar = QRect(static_cast<int>(std::lround(p.left() + p.width() + names)), p.top(),
+                           static_cast<int>(std::lround(bar)), p.height());
   layout.time = {0, std::max(seconds, 1e-3), double(p.left()), double(p.left() + p.width())};
   layout.frequency = {kLowestHertz, kHighestHertz, double(p.top()), double(p.top() + p.height())};
   return layout;
@@ -89,6 +96,36 @@ void paintAxes(QPainter& painter, const ChartLayout& layout) {
   painter.rotate(-90);
   const QString name = "frequency (Hz)";
   painter.drawText(QPointF(-metrics.horizontalAdvance(name) / 2, 0), name);
+  painter.restore();
+}
+
+void paintColourBar(QPainter& painter, const ChartLayout& layout, float top, float range) {
+  painter.save();
+  painter.setFont(layout.font);
+  const QFontMetricsF metrics(layout.font);
+  const QRect& bar = layout.colourBar;
+  for (int y = 0; y < bar.height(); ++y) {
+    const float share = 1.0f - (y + 0.5f) / static_cast<float>(bar.height());
+    painter.fillRect(QRect(bar.left(), bar.top() + y, bar.width(), 1),
+                     QColor::fromRgb(levelColour(share)));
+  }
+  painter.setPen(QPen(kText, std::max(1.0, layout.scale)));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(bar).adjusted(-0.5, -0.5, 0.5, 0.5));
+  // Round levels, far enough apart for their labels.
+  const double perDb = bar.height() / static_cast<double>(range);
+  const int step = 10 * perDb >= 1.6 * metrics.height() ? 10 : 20;
+  const double tick = 0.3 * metrics.height();
+  for (int db = static_cast<int>(std::floor(top / step)) * step; db >= top - range; db -= step) {
+    const double y = bar.top() + (top - db) * perDb;
+    const double x = bar.left() + bar.width();
+    painter.drawLine(QPointF(x, y), QPointF(x + tick, y));
+    painter.drawText(QPointF(x + tick + 2, y + metrics.ascent() / 2 - 1), QString::number(db));
+  }
+  const QString unit = "dB";
+  painter.drawText(QPointF(bar.left() + bar.width() / 2.0 - metrics.horizontalAdvance(unit) / 2,
+                           bar.top() - 0.35 * metrics.height()),
+                   unit);
   painter.restore();
 }
 

@@ -20,6 +20,7 @@ struct ChartLayout {
   QFont font, titleFont;
   double scale = 1;  // 1 at a height of 900
   QRect plot;        // the plot area, in picture pixels
+  QRect colourBar;   // right of the octave names, as high as the plot
   TimeAxis time;
   FrequencyAxis frequency;
 };
@@ -32,6 +33,10 @@ void paintOctaves(QPainter& painter, const ChartLayout& layout, int pitchClass);
 // The time axis below the plot and the frequency axis at its left.
 void paintAxes(QPainter& painter, const ChartLayout& layout);
 void paintTitle(QPainter& painter, const ChartLayout& layout, const std::string& title);
+// The colour bar: the spectrogram's colours from its loudest level at the
+// top to `range` dB below at the bottom, with ticks every 10 or 20 dB
+// labelled in dB relative to a full-scale sinusoid.
+void paintColourBar(QPainter& painter, const ChartLayout& layout, float top, float range);
 // Swatches and names in a row at the bottom right.
 void paintLegend(QPainter& painter, const ChartLayout& layout,
                  const std::vector<std::pair<QColor, std::string>>& entries);

@@ -17,7 +17,8 @@ QImage blankPicture(QSize size) {
   return image;
 }
 
-// The sound's spectrogram over the whole plot area, one cell per pixel.
+// The sound's spectrogram over the whole plot area, one cell per pixel, and
+// the colour bar that says what its colours mean.
 void paintSpectrogram(QPainter& painter, const ChartLayout& layout, const MonoSound& sound) {
   SpectrogramRequest request;
   request.t0 = layout.time.t0;
@@ -28,7 +29,9 @@ void paintSpectrogram(QPainter& painter, const ChartLayout& layout, const MonoSo
   request.high = layout.frequency.high;
   request.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   const Spectrogram spectrogram = computeSpectrogram(sound, request);
-  painter.drawImage(layout.plot.topLeft(), spectrogramImage(spectrogram, {spectrogram.peak, 80}));
+  const LevelRange levels{spectrogram.peak, 80};
+  painter.drawImage(layout.plot.topLeft(), spectrogramImage(spectrogram, levels));
+  paintColourBar(painter, layout, levels.top, levels.range);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace view {
 
 std::string decodeSound(const unsigned char* bytes, std::uint32_t size, MonoSound& sound) {
   analyser::WaveLayout layout;
-  std::string error = analyser::parseWave(bytes, size, layout);
-  if (!error.empty()) return error;
+  const analyser::WaveCheck check = analyser::parseWave(bytes, size, layout);
+  if (!check.usable()) return check.message;
   sound.samples.resize(layout.sampleCount);
   const unsigned char* in = bytes + layout.firstSampleByte;
   const auto value = [](const unsigned char* at) {

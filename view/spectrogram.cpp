@@ -1,130 +1,197 @@
 #include "view/spectrogram.h"
 
-#include <fftw3.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <thread>
+
+#include "view/decimated_sound.h"
+#include "view/reassigned_transform.h"
 
 namespace view {
 namespace {
 
-struct BandSpec {
-  int length;        // samples in the window
-  double upToHertz;  // rows below this frequency take this window
-};
-
-constexpr std::array<BandSpec, 5> kBands = {
-    {{22050, 181.0}, {8192, 362.0}, {4096, 724.0}, {2048, 1450.0}, {1024, 1e9}}};
-
-// FFTW's planner is not thread-safe; the plans are made here, once.
-std::mutex planMutex;
-
-template <typename T>
-struct FftwFree {
-  void operator()(T* p) const { fftwf_free(p); }
-};
-
-// One window length: its Hann window, its plan, and which rows it serves.
-struct Band {
-  explicit Band(BandSpec spec) : length(spec.length), window(static_cast<std::size_t>(length)) {
-    double sum = 0;
-    for (int i = 0; i < length; ++i) {
-      const double w = 0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / length);
-      window[static_cast<std::size_t>(i)] = static_cast<float>(w / 32768.0);
-      sum += w;
-    }
-    // A sinusoid of amplitude 1 peaks at |X| = sum / 2.
-    scale = static_cast<float>(4.0 / (sum * sum));
-    float* in = fftwf_alloc_real(static_cast<std::size_t>(length));
-    fftwf_complex* out = fftwf_alloc_complex(static_cast<std::size_t>(length / 2 + 1));
-    {
-      std::lock_guard lock(planMutex);
-      plan = fftwf_plan_dft_r2c_1d(length, in, out, FFTW_ESTIMATE);
-    }
-    fftwf_free(in);
-    fftwf_free(out);
-  }
-  ~Band() {
-    std::lock_guard lock(planMutex);
-    fftwf_destroy_plan(plan);
-  }
-  Band(const Band&) = delete;
-  Band& operator=(const Band&) = delete;
-
+// A window length, the frequency at which it is used alone (between two
+// such frequencies the two are blended) and the factor by which the sound it
+// reads is thinned out: it serves no row above the factor's passband.
+struct Resolution {
   int length;
-  std::vector<float> window;
-  float scale = 1;
-  fftwf_plan plan = nullptr;
-  int firstRow = 0, endRow = 0;  // the rows it serves, top to bottom
-  // For each row it serves: the bins it reads, first to last inclusive, and
-  // the fractional bin of the row's centre.
-  std::vector<int> firstBin, lastBin;
-  std::vector<float> centreBin;
+  double hertz;
+  int factor;
 };
 
-// Per thread: the FFT buffers and the loudest power per bin of one column.
-struct Workspace {
-  explicit Workspace(int longest)
-      : in(fftwf_alloc_real(static_cast<std::size_t>(longest))),
-        out(fftwf_alloc_complex(static_cast<std::size_t>(longest / 2 + 1))),
-        power(static_cast<std::size_t>(longest / 2 + 1)) {}
-  std::unique_ptr<float, FftwFree<float>> in;
-  std::unique_ptr<fftwf_complex, FftwFree<fftwf_complex>> out;
-  std::vector<float> power;
+constexpr std::array<Resolution, 3> kResolutions = {
+    {{24576, 100.0, 32}, {4096, 300.0, 8}, {1024, 1200.0, 1}}};
+
+// The most cells of one block held at once, all window lengths together:
+// four megabytes of floats.
+constexpr double kBlockFloats = 1 << 20;
+
+// The share of resolution `index` at `hertz`: 1 from its own frequency to a
+// quarter of the way (in octaves) to its neighbours', then falling as a
+// raised cosine to 0 three quarters of the way, so that the shares always
+// add up to 1 and change smoothly with the pitch, and each window length has
+// a range of its own where no other blurs it.
+double share(std::size_t index, double hertz) {
+  const auto at = [](std::size_t i) { return std::log2(kResolutions[i].hertz); };
+  const auto fade = [](double u) {
+    const double v = (u - 0.25) / 0.5;
+    return v <= 0 ? 1.0 : v >= 1 ? 0.0 : std::pow(std::cos(M_PI / 2 * v), 2);
+  };
+  const double x = std::log2(hertz), own = at(index);
+  if (x < own) return index == 0 ? 1 : fade((own - x) / (own - at(index - 1)));
+  return index + 1 == kResolutions.size() ? 1 : fade((x - own) / (at(index + 1) - own));
+}
+
+// Where the picture lies: column c spans samples origin + c·column onwards.
+struct Grid {
+  double origin = 0, column = 1;
+  int columns = 0, rows = 0;
 };
 
-void assignRows(const SpectrogramRequest& request, std::vector<std::unique_ptr<Band>>& bands) {
-  const FrequencyAxis axis{request.low, request.high, 0, static_cast<double>(request.rows)};
-  for (auto& band : bands) {
-    band->firstRow = request.rows;
-    band->endRow = 0;
-  }
-  for (int r = 0; r < request.rows; ++r) {
-    const double centre = axis.hertz(r + 0.5);
-    std::size_t b = 0;
-    while (centre >= kBands[b].upToHertz) ++b;
-    Band& band = *bands[b];
-    band.firstRow = std::min(band.firstRow, r);
-    band.endRow = std::max(band.endRow, r + 1);
-  }
-  for (auto& band : bands) {
-    const double binHertz = static_cast<double>(kSampleRate) / band->length;
-    const int maxBin = band->length / 2;
-    for (int r = band->firstRow; r < band->endRow; ++r) {
-      const double upper = axis.hertz(r) / binHertz, lower = axis.hertz(r + 1) / binHertz;
-      const double centre = axis.hertz(r + 0.5) / binHertz;
-      band->firstBin.push_back(std::clamp(static_cast<int>(std::ceil(lower)), 0, maxBin));
-      band->lastBin.push_back(std::clamp(static_cast<int>(std::floor(upper)), 0, maxBin));
-      band->centreBin.push_back(static_cast<float>(std::min(centre, maxBin - 1.0)));
+// One window length as used for this picture: its transform, its hop, its
+// cells (each column split into whole hops, so that a short sound in a wide
+// column is found in one of them), the bins it reads, its share of each row
+// and how many rows one of its bins spans there.
+struct Layer {
+  Layer(std::size_t index, const Grid& grid, const FrequencyAxis& axis)
+      : transform(kResolutions[index].length, kResolutions[index].factor),
+        // Only where a column is narrower than the window does it matter
+        // at which instant in the window the energy lies.
+        timed(grid.column < transform.length()),
+        weights(static_cast<std::size_t>(grid.rows)),
+        binRows(static_cast<std::size_t>(grid.rows)) {
+    // Hops of a third of the window add up its squares evenly. Zoomed out,
+    // each column is split into cells no longer than the window, each a
+    // whole number of such hops; zoomed in, the cells are the columns and
+    // the hops a column long, but no shorter than a 64th of the window.
+    const double length = transform.length();
+    if (grid.column >= length / 3) {
+      cellsPerColumn = static_cast<int>(std::ceil(grid.column / length));
+      cell = grid.column / cellsPerColumn;
+      hop = cell / std::ceil(cell / (length / 3));
+    } else {
+      cell = grid.column;
+      hop = std::max(grid.column, length / 64);
     }
+    // A point found by reassignment stands for a patch of the plane about a
+    // bin high and, in time, a sixteenth of the window wide: spread that
+    // wide, the points of noise join up rather than speckle.
+    spread = timed ? std::max(hop, transform.length() / 16.0) : hop;
+    double low = 1e9, high = 0;
+    const double perOctave = grid.rows / std::log2(axis.high / axis.low);
+    for (int r = 0; r < grid.rows; ++r) {
+      const double hertz = axis.hertz(r + 0.5);
+      const double w = share(index, hertz);
+      const auto at = static_cast<std::size_t>(r);
+      weights[at] = static_cast<float>(w);
+      binRows[at] = static_cast<float>(transform.binHertz() / hertz / std::log(2.0) * perOctave);
+      if (w > 0) {
+        low = std::min(low, axis.hertz(r + 1));
+        high = std::max(high, axis.hertz(r));
+        firstRow = std::min(firstRow, r);
+        endRow = std::max(endRow, r + 1);
+      }
+    }
+    // A few bins beyond, whose energy belongs inside.
+    firstBin = static_cast<int>(std::floor(low / transform.binHertz())) - 3;
+    lastBin = static_cast<int>(std::ceil(high / transform.binHertz())) + 3;
+  }
+
+  // How far from the picture a window can reach into it.
+  double reach() const { return transform.length() / 2.0 + spread + hop; }
+
+  ReassignedTransform transform;
+  const DecimatedSound* source = nullptr;
+  bool timed;
+  int cellsPerColumn = 1;
+  double cell = 1, hop = 1, spread = 1;
+  std::vector<float> weights, binRows;
+  int firstRow = 1 << 30, endRow = 0;
+  int firstBin = 0, lastBin = -1;
+};
+
+// The cells of one layer over a block of columns, cell-major.
+struct Cells {
+  double start = 0;  // the sample where the first cell begins
+  int count = 0, rows = 0;
+  std::vector<float> energy;
+
+  float* at(int cell) { return energy.data() + static_cast<std::size_t>(cell) * rows; }
+};
+
+// A point's energy, times its share of its row, spread evenly around its
+// instant, over one hop or more: the hops of a steady sound tile the time
+// axis, so a cell gathers the same energy as one window, however many
+// windows it spans. Where the hops are the cells, an untimed point lands in
+// one cell whole.
+void deposit(const EnergyPoint& point, double instant, const Layer& layer, double yScale,
+             double yTop, Cells& cells) {
+  const double y = yTop - yScale * std::log(static_cast<double>(point.hertz));
+  if (!(y >= 0 && y < cells.rows)) return;
+  const auto row = static_cast<std::size_t>(y);
+  const float energy =
+      point.energy * layer.weights[row] * static_cast<float>(layer.hop / layer.spread);
+  if (!(energy > 0)) return;
+  const double a = (instant - layer.spread / 2 - cells.start) / layer.cell;
+  const double b = (instant + layer.spread / 2 - cells.start) / layer.cell;
+  const int first = std::max(0, static_cast<int>(std::floor(a)));
+  const int last = std::min(cells.count - 1, static_cast<int>(std::ceil(b)) - 1);
+  for (int c = first; c <= last; ++c)
+    cells.at(c)[row] += energy * static_cast<float>(std::min(b, c + 1.0) - std::max(a, double(c)));
+}
+
+// Every window of the layer whose energy can land in the cells.
+void gather(const Layer& layer, const FrequencyAxis& axis, const Grid& grid,
+            ReassignedTransform::Workspace& work, std::vector<EnergyPoint>& points, Cells& cells) {
+  const float floor = std::pow(10.0f, kSilentDb / 10);
+  const double yScale = cells.rows / std::log(axis.high / axis.low);
+  const double yTop = yScale * std::log(axis.high);
+  const double reach = layer.transform.length() / 2.0 + layer.spread;
+  const double end = cells.start + cells.count * layer.cell;
+  const auto j0 = static_cast<long>(std::floor((cells.start - reach - grid.origin) / layer.hop));
+  const auto j1 = static_cast<long>(std::ceil((end + reach - grid.origin) / layer.hop));
+  for (long j = j0; j <= j1; ++j) {
+    const double centre = grid.origin + (j + 0.5) * layer.hop;
+    const long sample = std::lround(centre);
+    layer.transform.analyse(*layer.source, sample, layer.firstBin, layer.lastBin, floor,
+                            layer.timed, work, points);
+    // Untimed points stay at the window's centre as the grid places it.
+    const double base = layer.timed ? static_cast<double>(sample) : centre;
+    for (const EnergyPoint& point : points)
+      deposit(point, base + point.offset, layer, yScale, yTop, cells);
   }
 }
 
-// The power spectrum of the window centred on sample `centre`, added into
-// the running maximum of the column.
-void transformAt(const MonoSound& sound, long centre, const Band& band, Workspace& work) {
-  const long start = centre - band.length / 2;
-  const long size = static_cast<long>(sound.samples.size());
-  // Zeros where the window reaches past the sound; the loop between has no
-  // branch, so that it runs in vector registers.
-  const int first = static_cast<int>(std::clamp(-start, 0L, long{band.length}));
-  const int end = static_cast<int>(std::clamp(size - start, long{first}, long{band.length}));
-  float* in = work.in.get();
-  std::fill(in, in + first, 0.0f);
-  std::fill(in + end, in + band.length, 0.0f);
-  const std::int16_t* samples = sound.samples.data();
-  const float* window = band.window.data();
-  // The window holds 1 / 32,768: full scale is 1.
-  for (int i = first; i < end; ++i) in[i] = static_cast<float>(samples[start + i]) * window[i];
-  fftwf_execute_dft_r2c(band.plan, in, work.out.get());
-  const fftwf_complex* out = work.out.get();
-  for (int k = 0; k <= band.length / 2; ++k) {
-    const float p = (out[k][0] * out[k][0] + out[k][1] * out[k][1]) * band.scale;
-    work.power[static_cast<std::size_t>(k)] = std::max(work.power[static_cast<std::size_t>(k)], p);
+// One cell's rows spread over a bin's width each, so that rows narrower than
+// a bin are not left empty between the bins of a click or of noise: a row
+// gathers what lies within half a bin of its middle, the rows at the edges
+// by the share of them inside. A steady tone, all its energy in one row,
+// fills the rows within half a bin of it with its whole level; noise keeps
+// its level because a bin's worth of rows holds a bin's worth of points.
+void spreadOverABin(const float* energy, const Layer& layer, std::vector<double>& sums,
+                    float* out) {
+  const int first = layer.firstRow, end = layer.endRow;
+  const int rows = static_cast<int>(layer.weights.size());
+  // sums[i]: the energy of rows before first + i - margin, with margin rows
+  // either side so that a bin reaching past the layer's rows still counts.
+  const int margin = static_cast<int>(std::ceil(
+                         layer.binRows[static_cast<std::size_t>(std::min(end, rows) - 1)])) +
+                     1;
+  const int lo = std::max(0, first - margin), hi = std::min(rows, end + margin);
+  sums.assign(static_cast<std::size_t>(hi - lo + 1), 0.0);
+  for (int r = lo; r < hi; ++r)
+    sums[static_cast<std::size_t>(r - lo + 1)] = sums[static_cast<std::size_t>(r - lo)] + energy[r];
+  // The energy below the fractional row x, taking row floor(x) in part.
+  const auto below = [&](double x) {
+    x = std::clamp(x, double(lo), double(hi));
+    const int whole = std::min(static_cast<int>(x), hi - 1);
+    return sums[static_cast<std::size_t>(whole - lo)] + (x - whole) * energy[whole];
+  };
+  for (int r = first; r < end; ++r) {
+    const double half = std::max(1.0f, layer.binRows[static_cast<std::size_t>(r)]) / 2;
+    out[r] = static_cast<float>(below(r + 0.5 + half) - below(r + 0.5 - half));
   }
 }
 
@@ -132,28 +199,70 @@ float toDb(float power) {
   return power > 0 ? std::max(kSilentDb, 10.0f * std::log10(power)) : kSilentDb;
 }
 
-void computeColumn(const MonoSound& sound, const SpectrogramRequest& request,
-                   const std::vector<std::unique_ptr<Band>>& bands, int column, Workspace& work,
-                   float* levels) {
-  const double span = (request.t1 - request.t0) / request.columns * kSampleRate;
-  const double start = request.t0 * kSampleRate + column * span;
-  for (const auto& band : bands) {
-    if (band->firstRow >= band->endRow) continue;
-    std::fill(work.power.begin(), work.power.begin() + band->length / 2 + 1, 0.0f);
-    const int count = std::max(1, static_cast<int>(std::ceil(span / (band->length / 2))));
-    for (int j = 0; j < count; ++j)
-      transformAt(sound, std::lround(start + (j + 0.5) * span / count), *band, work);
-    for (int r = band->firstRow; r < band->endRow; ++r) {
-      const auto i = static_cast<std::size_t>(r - band->firstRow);
-      // Between bins narrower than the row, the loudest; else the power at its centre.
-      const float c = band->centreBin[i];
-      const auto k = static_cast<std::size_t>(c);
-      const float f = c - static_cast<float>(k);
-      float p = work.power[k] * (1 - f) + work.power[k + 1] * f;
-      for (int b = band->firstBin[i]; b <= band->lastBin[i]; ++b)
-        p = std::max(p, work.power[static_cast<std::size_t>(b)]);
-      levels[r] = toDb(p);
+// Reassigned noise is a sprinkling of points: where none lands, a pixel
+// would stay dark beside bright ones. Each pixel is raised to half the mean
+// of the five pixels of its column around it, which fills those holes at the
+// noise's own level less 3 dB, while a line one pixel thin keeps its level
+// and gets a faint edge 10 dB down. Columns are left apart, so that onsets
+// and frames stay as sharp as they were found.
+void fillHoles(std::vector<float>& energies, int rows) {
+  std::vector<float> sharp(static_cast<std::size_t>(rows));
+  for (auto column = energies.begin(); column != energies.end(); column += rows) {
+    std::copy(column, column + rows, sharp.begin());
+    for (int r = 0; r < rows; ++r) {
+      const int first = std::max(0, r - 2), last = std::min(rows - 1, r + 2);
+      float sum = 0;
+      for (int n = first; n <= last; ++n) sum += sharp[static_cast<std::size_t>(n)];
+      column[r] = std::max(column[r], 0.5f * sum / static_cast<float>(last - first + 1));
     }
+  }
+}
+
+// Per thread: what one block of columns needs.
+struct Workspace {
+  std::vector<std::unique_ptr<ReassignedTransform::Workspace>> transforms;
+  std::vector<EnergyPoint> points;
+  std::vector<Cells> cells;
+  std::vector<double> sums;
+  std::vector<float> spread, loudest, total;
+};
+
+// Columns [first, end): each layer's energy gathered cell by cell; each
+// column then shows, row by row, the sum over the layers of the loudest of
+// their cells in it, so that a short sound is never averaged away in a long
+// column.
+void computeBlock(const Grid& grid, const FrequencyAxis& axis,
+                  const std::vector<std::unique_ptr<Layer>>& layers, int first, int end,
+                  Workspace& work, float* energies) {
+  const auto rows = static_cast<std::size_t>(grid.rows);
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const Layer& layer = *layers[i];
+    Cells& cells = work.cells[i];
+    cells.start = grid.origin + first * grid.column;
+    cells.count = (end - first) * layer.cellsPerColumn;
+    cells.rows = grid.rows;
+    cells.energy.assign(static_cast<std::size_t>(cells.count) * rows, 0.0f);
+    if (layer.firstBin <= layer.lastBin && layer.firstRow < layer.endRow)
+      gather(layer, axis, grid, *work.transforms[i], work.points, cells);
+  }
+  work.spread.assign(rows, 0.0f);
+  for (int c = first; c < end; ++c) {
+    work.total.assign(rows, 0.0f);
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      const Layer& layer = *layers[i];
+      if (layer.firstRow >= layer.endRow) continue;
+      const int k = layer.cellsPerColumn;
+      work.loudest.assign(rows, 0.0f);
+      for (int cell = (c - first) * k; cell < (c - first + 1) * k; ++cell) {
+        spreadOverABin(work.cells[i].at(cell), layer, work.sums, work.spread.data());
+        for (int r = layer.firstRow; r < layer.endRow; ++r)
+          work.loudest[static_cast<std::size_t>(r)] = std::max(
+              work.loudest[static_cast<std::size_t>(r)], work.spread[static_cast<std::size_t>(r)]);
+      }
+      for (int r = layer.firstRow; r < layer.endRow; ++r)
+        work.total[static_cast<std::size_t>(r)] += work.loudest[static_cast<std::size_t>(r)];
+    }
+    std::copy(work.total.begin(), work.total.end(), energies + static_cast<std::size_t>(c) * rows);
   }
 }
 
@@ -166,21 +275,51 @@ Spectrogram computeSpectrogram(const MonoSound& sound, const SpectrogramRequest&
   result.levels.assign(static_cast<std::size_t>(result.columns) * result.rows, kSilentDb);
   if (result.columns == 0 || result.rows == 0 || !(request.t1 > request.t0)) return result;
 
-  std::vector<std::unique_ptr<Band>> bands;
-  for (const BandSpec& spec : kBands) bands.push_back(std::make_unique<Band>(spec));
-  assignRows(request, bands);
+  Grid grid;
+  grid.columns = result.columns;
+  grid.rows = result.rows;
+  grid.origin = request.t0 * kSampleRate;
+  grid.column = (request.t1 - request.t0) * kSampleRate / result.columns;
+  const FrequencyAxis axis{request.low, request.high, 0, static_cast<double>(result.rows)};
+
+  std::vector<std::unique_ptr<Layer>> layers;
+  for (std::size_t i = 0; i < kResolutions.size(); ++i)
+    layers.push_back(std::make_unique<Layer>(i, grid, axis));
+  // The sound as each layer reads it, over the picture and as far beyond as
+  // the longest window reaches; the thirty-seconds are made from the eighths.
+  const double reach = layers.front()->reach();
+  const long from = std::lround(grid.origin - reach);
+  const long to = std::lround(grid.origin + grid.columns * grid.column + reach);
+  const DecimatedSound whole(sound), eighths(sound, from, to), thirtySeconds(eighths);
+  for (const auto& layer : layers)
+    layer->source = layer->transform.factor() == 1   ? &whole
+                    : layer->transform.factor() == 8 ? &eighths
+                                                     : &thirtySeconds;
 
   const int threads = std::clamp(request.threads, 1, result.columns);
-  auto work = [&](int first) {
-    Workspace space(kBands.front().length);
-    for (int c = first; c < result.columns; c += threads)
-      computeColumn(sound, request, bands, c, space,
-                    result.levels.data() + static_cast<std::size_t>(c) * result.rows);
+  int cellsPerColumn = 0;
+  for (const auto& layer : layers) cellsPerColumn += layer->cellsPerColumn;
+  const int byMemory =
+      std::max(1, static_cast<int>(kBlockFloats / (double(result.rows) * cellsPerColumn)));
+  const int block = std::min(byMemory, (result.columns + threads - 1) / threads);
+  const int blocks = (result.columns + block - 1) / block;
+  std::vector<float> energies(result.levels.size(), 0.0f);
+  auto work = [&](int firstBlock) {
+    Workspace space;
+    space.cells.resize(layers.size());
+    for (const auto& layer : layers)
+      space.transforms.push_back(
+          std::make_unique<ReassignedTransform::Workspace>(layer->transform));
+    for (int b = firstBlock; b < blocks; b += threads)
+      computeBlock(grid, axis, layers, b * block, std::min(result.columns, (b + 1) * block), space,
+                   energies.data());
   };
   std::vector<std::thread> helpers;
   for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);
   work(0);
   for (auto& helper : helpers) helper.join();
+  fillHoles(energies, result.rows);
+  std::transform(energies.begin(), energies.end(), result.levels.begin(), toDb);
 
   result.peak = *std::max_element(result.levels.begin(), result.levels.end());
   return result;

@@ -3,21 +3,27 @@
 // level in dB of each row of a logarithmic frequency axis.
 //
 // One window cannot show both a semitone at 110 Hz (6.5 Hz apart) and a
-// frame of 1/60 s (16.7 ms): a Hann window shows a dip between two tones
-// only when they stand more than two bins apart, and a clear one (over
-// 6 dB) at three, which at 110 Hz takes a window of half a second, thirty
-// frames long. So each octave band of rows takes its own Hann window, the
-// shortest in which a semitone at the band's lower edge spans two bins:
+// frame of 1/60 s (16.7 ms). Bands of windows of different lengths can, but
+// their edges show as seams, and the long windows smear every onset below
+// them. So the picture is reassigned (Auger and Flandrin): each bin's energy
+// is moved to the instantaneous frequency and the instant of what sounds in
+// it, where a steady tone's bins all meet on its frequency and a click's on
+// its instant. Then a long window keeps fine pitch without smearing onsets,
+// and a short one fine time without blurring tones. Three window lengths
+// share the rows, blended smoothly along the log frequency:
 //
-//   below 181 Hz      22,050 samples  500 ms   2.0 Hz bins (3.3 across 110 Hz's semitone)
-//   181 .. 362 Hz      8,192          186 ms   5.4 Hz
-//   362 .. 724 Hz      4,096           93 ms  10.8 Hz
-//   724 .. 1,450 Hz    2,048           46 ms  21.5 Hz
-//   above 1,450 Hz     1,024           23 ms  43 Hz: frames of 1/60 s stand apart
+//   24,576 samples (557 ms) alone up to 132 Hz: 3.6 bins across a semitone at 110 Hz
+//    4,096 samples  (93 ms) alone from 228 to 424 Hz
+//    1,024 samples  (23 ms) alone from 849 Hz
 //
-// Within a column, windows half their length apart cover its whole span and
-// the loudest of them counts, so that a short event is never skipped however
-// wide the column.
+// Each point of energy is spread over one bin in frequency, with its whole
+// level in every row it covers, so a steady sine shows its own level at any
+// pitch and rows narrower than a bin never go empty; noise shows the energy
+// of a bin, so it rises with the blend from the long windows to the short
+// ones, smoothly. Pixels a column holds many windows of show the loudest,
+// so that a short event is never averaged away however wide the column.
+// Debian packages no C or C++ library that reassigns a spectrogram, so this
+// is our own code on FFTW.
 
 #include <cstdint>
 #include <vector>

@@ -2,6 +2,85 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
 <context>
+    <name>WindowTexts</name>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="12"/>
+        <source>Give a tempo from %1 to %2</source>
+        <translation>テンポを%1-%2までに指定して下さい</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="17"/>
+        <source>Give a fine tempo from %1 to %2 (the tempo times 1,000, within %3)</source>
+        <translation>テンポ補整値を正しく指定して下さい（%1-%2、TEMPOの1000倍との差は%3以内）</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="23"/>
+        <source>Give a volume from %1 to %2 %</source>
+        <translation>音量(%)を%1-%2までに指定して下さい</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="27"/>
+        <source>Give a compensation from %1 to %2 (a whole note is 192)</source>
+        <translation>補整値を%1-%2までに指定して下さい（全音符で192の計算です）</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="39"/>
+        <source>Cannot open %1: the file cannot be read</source>
+        <translation>%1 を開けません：ファイルを読めません</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="41"/>
+        <source>Cannot open %1: it is not a sound file that can be read, or it is damaged</source>
+        <translation>%1 を開けません：読める音声ファイルではないか、壊れています</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="44"/>
+        <source>Cannot open %1: the sound is longer than the ten minutes the analysis takes</source>
+        <translation>%1 を開けません：解析できる10分より長い音声です</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="51"/>
+        <source>Cannot open %1: it is not an MML text</source>
+        <translation>%1 を開けません：MMLテキストではありません</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="55"/>
+        <source>Analysis cancelled; the result shown is kept</source>
+        <translation>解析を中止しました。表示中の結果はそのままです</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="55"/>
+        <source>Analysis cancelled</source>
+        <translation>解析を中止しました</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="59"/>
+        <source>The analysis failed: %1</source>
+        <translation>解析できませんでした：%1</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="63"/>
+        <source>No MML text could be made: %1</source>
+        <translation>MMLテキストを作れませんでした：%1</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="67"/>
+        <location filename="../ui/window_texts.cpp" line="71"/>
+        <source>Not saved: %1</source>
+        <translation>保存しませんでした：%1</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="75"/>
+        <source>Cannot write %1</source>
+        <translation>%1 に書き込めません</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="81"/>
+        <source>Line %1, column %2: %3</source>
+        <translation>%1行%2桁：%3</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <location filename="../ui/studio_launch.cpp" line="29"/>
@@ -10,8 +89,8 @@
     </message>
     <message>
         <location filename="../ui/studio_launch.cpp" line="35"/>
-        <source>The sound to open.</source>
-        <translation>開く音声ファイル。</translation>
+        <source>The sound or MML text (.txt) to open.</source>
+        <translation>開く音声ファイルまたはMMLテキスト（.txt）。</translation>
     </message>
 </context>
 <context>
@@ -62,7 +141,7 @@
         <translation>S</translation>
     </message>
     <message>
-        <location filename="../ui/channel_switches.cpp" line="41"/>
+        <location filename="../ui/channel_switches.cpp" line="42"/>
         <source>Hear channel %1 alone (with the other soloed ones)</source>
         <translation>チャンネル%1だけを聴く（ソロの他のチャンネルと共に）</translation>
     </message>
@@ -70,102 +149,102 @@
 <context>
     <name>studio::ui::SettingsPanel</name>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="34"/>
+        <location filename="../ui/settings_panel.cpp" line="36"/>
         <source>Analysis</source>
         <translation>解析</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="39"/>
+        <location filename="../ui/settings_panel.cpp" line="41"/>
         <source>1/%1 s</source>
         <translation>1/%1秒</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="40"/>
+        <location filename="../ui/settings_panel.cpp" line="42"/>
         <source>Sounding &amp;unit</source>
         <translation>発音単位(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="41"/>
+        <location filename="../ui/settings_panel.cpp" line="43"/>
         <source>&amp;Stagger the voices</source>
         <translation>発音ずらし(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="44"/>
+        <location filename="../ui/settings_panel.cpp" line="46"/>
         <source>&amp;Optimise (four passes)</source>
         <translation>最適化（4回）(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="49"/>
+        <location filename="../ui/settings_panel.cpp" line="51"/>
         <source>Generation</source>
         <translation>MML生成</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="52"/>
+        <location filename="../ui/settings_panel.cpp" line="54"/>
         <source>&amp;Tempo</source>
         <translation>TEMPO(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="54"/>
+        <location filename="../ui/settings_panel.cpp" line="56"/>
         <source>F&amp;ine tempo</source>
         <translation>テンポ補整値(&amp;I)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="56"/>
+        <location filename="../ui/settings_panel.cpp" line="58"/>
         <source>none (e.g. 120500)</source>
         <translation>なし（例：120500）</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="58"/>
+        <location filename="../ui/settings_panel.cpp" line="60"/>
         <source>The exact tempo in thousandths of a beat per minute, within 5,000 of the tempo times 1,000</source>
         <translation>1分あたりの拍数の1000倍で表した正確なテンポ。TEMPOの1000倍との差は5000以内</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="60"/>
+        <location filename="../ui/settings_panel.cpp" line="62"/>
         <source>Vo&amp;lume (%)</source>
         <translation>音量(%)(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="62"/>
+        <location filename="../ui/settings_panel.cpp" line="64"/>
         <source>&amp;Compensation</source>
         <translation>発音補整(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="64"/>
+        <location filename="../ui/settings_panel.cpp" line="66"/>
         <source>Ticks of a 192-tick whole note, 0 to 191</source>
         <translation>全音符を192とした単位で0～191</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="70"/>
+        <location filename="../ui/settings_panel.cpp" line="72"/>
         <source>Sound c&amp;hip</source>
         <translation>音源(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="74"/>
+        <location filename="../ui/settings_panel.cpp" line="76"/>
         <source>Cha&amp;nnels</source>
         <translation>チャンネル数(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="75"/>
+        <location filename="../ui/settings_panel.cpp" line="77"/>
         <source>&amp;Detune</source>
         <translation>デチューン(&amp;D)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="78"/>
+        <location filename="../ui/settings_panel.cpp" line="80"/>
         <source>Pitch so&amp;rt</source>
         <translation>音程ソート(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="192"/>
+        <location filename="../ui/settings_panel.cpp" line="194"/>
         <source>Reorder the voices frame by frame so that each channel follows one voice</source>
         <translation>各チャンネルが一つの声部を追うよう、フレームごとに声部を並べ替えます</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="194"/>
+        <location filename="../ui/settings_panel.cpp" line="196"/>
         <source>Pitch sort needs voices that start together: turn off Stagger, or analyse at 1/60 s</source>
         <translation>音程ソートには発音ずらし無しの解析が必要です：発音ずらしを外すか、1/60秒で解析して下さい</translation>
     </message>
     <message>
-        <location filename="../ui/settings_panel.cpp" line="199"/>
+        <location filename="../ui/settings_panel.cpp" line="201"/>
         <source>The PSG always has three channels</source>
         <translation>PSGは常に3チャンネルです</translation>
     </message>
@@ -173,219 +252,364 @@
 <context>
     <name>studio::ui::StudioWindow</name>
     <message>
-        <location filename="../ui/studio_window.cpp" line="64"/>
-        <source>Open a sound: File &gt; Open (Ctrl+O), or drop it on the window</source>
-        <translation>音声ファイルを開いて下さい：ファイル ＞ 開く（Ctrl+O）、またはウィンドウへドロップ</translation>
-    </message>
-    <message>
-        <location filename="../ui/studio_window.cpp" line="82"/>
-        <source>The MML text appears here once the sound is analysed.</source>
-        <translation>解析が終わるとMMLテキストがここに表示されます。</translation>
-    </message>
-    <message>
-        <location filename="../ui/studio_window.cpp" line="109"/>
+        <location filename="../ui/studio_window_menus.cpp" line="19"/>
         <source>&amp;File</source>
         <translation>ファイル(&amp;F)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="110"/>
+        <location filename="../ui/studio_window_menus.cpp" line="20"/>
         <source>&amp;Open...</source>
         <translation>開く(&amp;O)...</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="112"/>
+        <location filename="../ui/studio_window_menus.cpp" line="22"/>
         <source>Open &amp;Recent</source>
         <translation>最近使ったファイル(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="114"/>
+        <location filename="../ui/studio_window_menus.cpp" line="24"/>
         <source>&amp;Save MML</source>
         <translation>MMLを保存(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="116"/>
+        <location filename="../ui/studio_window_menus.cpp" line="26"/>
         <source>Save MML &amp;As...</source>
         <translation>名前を付けてMMLを保存(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="118"/>
+        <location filename="../ui/studio_window_menus.cpp" line="28"/>
         <source>&amp;Export</source>
         <translation>書き出し(&amp;E)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="124"/>
+        <location filename="../ui/studio_window_menus.cpp" line="34"/>
         <source>&amp;Track File</source>
         <translation>トラックファイル(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="125"/>
+        <location filename="../ui/studio_window_menus.cpp" line="35"/>
         <source>&amp;Preview WAV</source>
         <translation>プレビューWAV(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="126"/>
+        <location filename="../ui/studio_window_menus.cpp" line="36"/>
         <source>&amp;Stems (a WAV per Channel)</source>
         <translation>チャンネル別WAV(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="127"/>
+        <location filename="../ui/studio_window_menus.cpp" line="38"/>
         <source>&amp;VGM Register Log</source>
         <translation>VGMレジスタログ(&amp;V)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="128"/>
+        <location filename="../ui/studio_window_menus.cpp" line="39"/>
         <source>Spectro&amp;gram Picture</source>
         <translation>スペクトログラム画像(&amp;G)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="129"/>
+        <location filename="../ui/studio_window_menus.cpp" line="40"/>
         <source>Piano &amp;Roll Picture</source>
         <translation>ピアノロール画像(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="137"/>
+        <location filename="../ui/studio_window_menus.cpp" line="51"/>
         <source>&amp;Quit</source>
         <translation>終了(&amp;Q)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="140"/>
+        <location filename="../ui/studio_window_menus.cpp" line="54"/>
         <source>&amp;Analysis</source>
         <translation>解析(&amp;A)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="141"/>
+        <location filename="../ui/studio_window_menus.cpp" line="55"/>
         <source>Analyse &amp;Again</source>
         <translation>再解析(&amp;A)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="143"/>
+        <location filename="../ui/studio_window_menus.cpp" line="57"/>
         <source>&amp;Cancel Analysis</source>
         <translation>解析を中止(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="147"/>
+        <location filename="../ui/studio_window_menus.cpp" line="61"/>
         <source>&amp;View</source>
         <translation>表示(&amp;V)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="148"/>
+        <location filename="../ui/studio_window_menus.cpp" line="62"/>
         <source>Zoom &amp;In</source>
         <translation>拡大(&amp;I)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="155"/>
+        <location filename="../ui/studio_window_menus.cpp" line="69"/>
         <source>Zoom &amp;Out</source>
         <translation>縮小(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="162"/>
+        <location filename="../ui/studio_window_menus.cpp" line="76"/>
         <source>The &amp;Whole Sound</source>
         <translation>全体を表示(&amp;W)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="175"/>
+        <location filename="../ui/studio_window_menus.cpp" line="89"/>
+        <source>&amp;Edit</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_menus.cpp" line="90"/>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_menus.cpp" line="93"/>
+        <source>&amp;Redo</source>
+        <translation>やり直し(&amp;R)</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_menus.cpp" line="103"/>
         <source>&amp;Play</source>
         <translation>再生(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="176"/>
+        <location filename="../ui/studio_window_menus.cpp" line="104"/>
         <source>&amp;Play / Pause</source>
         <translation>再生／一時停止(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="178"/>
+        <location filename="../ui/studio_window_menus.cpp" line="106"/>
         <source>Switch &amp;Original / Chip Preview</source>
         <translation>原音／チップ音源を切り替え(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="184"/>
+        <location filename="../ui/studio_window_menus.cpp" line="112"/>
         <source>Back to the &amp;Start</source>
         <translation>先頭に戻る(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="252"/>
-        <source>Sound files (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf)</source>
-        <translation>音声ファイル (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf)</translation>
+        <location filename="../ui/studio_window_menus.cpp" line="117"/>
+        <source>&amp;Help</source>
+        <translation>ヘルプ(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="269"/>
+        <location filename="../ui/studio_window_menus.cpp" line="118"/>
+        <source>&amp;Keyboard Shortcuts</source>
+        <translation>キーボードショートカット(&amp;K)</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_menus.cpp" line="121"/>
+        <source>A Short &amp;Guide</source>
+        <translation>かんたんガイド(&amp;G)</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_menus.cpp" line="124"/>
+        <source>&amp;About Tonalyx Studio</source>
+        <translation>Tonalyx Studioについて(&amp;A)</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window.cpp" line="163"/>
         <source>%1 - Tonalyx Studio</source>
         <translation>%1 - Tonalyx Studio</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="271"/>
+        <location filename="../ui/studio_window_generation.cpp" line="37"/>
+        <source>Cannot analyse: no work folder could be made in %1 (set TMPDIR to a writable folder)</source>
+        <translation>解析できません: %1 に作業フォルダーを作れませんでした (TMPDIR に書き込めるフォルダーを指定してください)</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_files.cpp" line="47"/>
         <source>Reading %1</source>
         <translation>%1 を読み込み中</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="273"/>
+        <location filename="../ui/studio_window_files.cpp" line="49"/>
         <source>Reading</source>
         <translation>読み込み中</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="305"/>
+        <location filename="../ui/studio_window_generation.cpp" line="46"/>
         <source>Analysing</source>
         <translation>解析中</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="308"/>
+        <location filename="../ui/studio_window_generation.cpp" line="49"/>
         <source>Analysing %1</source>
         <translation>%1 を解析中</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="315"/>
+        <location filename="../ui/studio_window_generation.cpp" line="63"/>
         <source>%1 s left</source>
         <translation>残り約%1秒</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="347"/>
+        <location filename="../ui/studio_window_generation.cpp" line="133"/>
         <source>MML text ready; Ctrl+S saves it as %1</source>
         <translation>MMLテキストができました。Ctrl+Sで %1 に保存します</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="418"/>
+        <location filename="../ui/studio_window_files.cpp" line="35"/>
+        <source>Sounds and MML texts (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt)</source>
+        <translation>音声ファイルとMMLテキスト (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt)</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_files.cpp" line="102"/>
+        <source>Opened %1</source>
+        <translation>%1 を開きました</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_files.cpp" line="136"/>
+        <source>The MML text has edits that are not saved. Save them first?</source>
+        <translation>MMLテキストに保存していない編集があります。先に保存しますか？</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_files.cpp" line="169"/>
         <source>Saved %1</source>
         <translation>%1 に保存しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="424"/>
+        <location filename="../ui/studio_window_files.cpp" line="176"/>
         <source>Save MML As</source>
         <translation>名前を付けてMMLを保存</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="425"/>
+        <location filename="../ui/studio_window_files.cpp" line="177"/>
         <source>MML text (*.txt)</source>
         <translation>MMLテキスト (*.txt)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="434"/>
+        <location filename="../ui/studio_window_files.cpp" line="186"/>
+        <source>The piano roll picture is made of the generated text; undo the edits first</source>
+        <translation>ピアノロール画像は生成したテキストから作ります。先に編集を元に戻して下さい</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_files.cpp" line="192"/>
         <source>The preview is still being made; try again in a moment</source>
         <translation>プレビューを作成中です。少し待ってからもう一度どうぞ</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="466"/>
+        <location filename="../ui/studio_window_files.cpp" line="225"/>
         <source>Exported %1</source>
         <translation>%1 に書き出しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="467"/>
+        <location filename="../ui/studio_window_files.cpp" line="226"/>
         <source>Exported %1 files beside the sound</source>
         <translation>音声ファイルの隣に%1個のファイルを書き出しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="481"/>
+        <location filename="../ui/studio_window.cpp" line="42"/>
+        <source>Tonalyx Studio</source>
+        <translation>Tonalyx Studio</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window.cpp" line="66"/>
+        <source>Open a sound or an MML text: File &gt; Open (Ctrl+O), or drop it on the window</source>
+        <translation>音声ファイルかMMLテキストを開いて下さい：ファイル ＞ 開く（Ctrl+O）、またはウィンドウへドロップ</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window.cpp" line="85"/>
+        <source>The MML text appears here once the sound is analysed, or open one.</source>
+        <translation>解析が終わるとMMLテキストがここに表示されます。MMLテキストを開くこともできます。</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window.cpp" line="222"/>
         <source>Original</source>
         <translation>原音</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="481"/>
+        <location filename="../ui/studio_window.cpp" line="222"/>
         <source>Chip preview</source>
         <translation>チップ音源</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="482"/>
+        <location filename="../ui/studio_window.cpp" line="223"/>
         <source>Playing: %1</source>
         <translation>再生中：%1</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="41"/>
+        <source>Wheel, arrow keys</source>
+        <translation>ホイール、矢印キー</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="41"/>
+        <source>Scroll the views (Shift+wheel: up and down)</source>
+        <translation>表示をスクロール（Shift+ホイール：上下）</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="42"/>
+        <source>Ctrl+wheel, + and -</source>
+        <translation>Ctrl+ホイール、+ と -</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="42"/>
+        <source>Zoom the time around the pointer</source>
+        <translation>ポインターの位置を中心に時間を拡大・縮小</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="43"/>
+        <source>Alt+wheel</source>
+        <translation>Alt+ホイール</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="43"/>
+        <source>Zoom the pitch</source>
+        <translation>音程を拡大・縮小</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="44"/>
+        <source>Show the whole sound</source>
+        <translation>全体を表示</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="45"/>
+        <source>Click</source>
+        <translation>クリック</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="45"/>
+        <source>Move the play cursor there</source>
+        <translation>再生位置をそこへ移動</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="46"/>
+        <source>Mute or solo a channel (beside the piano roll)</source>
+        <translation>チャンネルを消音・ソロ（ピアノロールの横）</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="51"/>
+        <source>Keyboard Shortcuts</source>
+        <translation>キーボードショートカット</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="57"/>
+        <source>A Short Guide</source>
+        <translation>かんたんガイド</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="58"/>
+        <source>&lt;h3&gt;From a sound to chip music&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;&lt;b&gt;Open&lt;/b&gt; a sound (WAV, FLAC, Ogg, MP3, AIFF, ...) with Ctrl+O or by dropping it on the window. It is analysed into six voices and turned into MML text at once.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Listen&lt;/b&gt;: Space plays the chip preview, Ctrl+B switches to the original at the same place. A click in a view moves the play cursor.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Change the settings&lt;/b&gt; at the left: each change is heard at once. A value out of range is shown under its field and nothing changes until it is mended.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Edit the MML text&lt;/b&gt; below the views: an edit is heard as soon as you pause. A problem is underlined where it is, with its words in the status bar, and the last good sound plays on. Moving to a line moves the play cursor there.&lt;/li&gt;&lt;li&gt;&lt;b&gt;Save&lt;/b&gt; with Ctrl+S: the text goes beside the sound, or back where it was opened from. File ▸ Export writes the track file, the preview, the stems, the register log and the pictures.&lt;/li&gt;&lt;/ol&gt;&lt;p&gt;An MML text (.txt) opens on its own too: it plays at the tempo and compensation of the panel. Ctrl+Z and Ctrl+Shift+Z undo and redo edits and settings alike.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;音声からチップ音楽へ&lt;/h3&gt;&lt;ol&gt;&lt;li&gt;&lt;b&gt;開く&lt;/b&gt;：音声ファイル（WAV、FLAC、Ogg、MP3、AIFF など）をCtrl+Oで開くか、ウィンドウへドロップします。すぐに6つの声部に解析され、MMLテキストになります。&lt;/li&gt;&lt;li&gt;&lt;b&gt;聴く&lt;/b&gt;：スペースでチップ音源のプレビューを再生し、Ctrl+Bで同じ位置の原音に切り替えます。表示をクリックすると再生位置が移ります。&lt;/li&gt;&lt;li&gt;&lt;b&gt;設定を変える&lt;/b&gt;：左の設定を変えるとすぐに聞こえます。範囲外の値は欄の下に表示され、直すまで何も変わりません。&lt;/li&gt;&lt;li&gt;&lt;b&gt;MMLテキストを編集する&lt;/b&gt;：表示の下のテキストを編集すると、手を止めたところで聞こえます。問題はその場所に下線が引かれ、内容はステータスバーに出て、最後の正しい音が鳴り続けます。行を移ると再生位置もその行へ移ります。&lt;/li&gt;&lt;li&gt;&lt;b&gt;保存する&lt;/b&gt;：Ctrl+Sでテキストを音声ファイルの隣か、開いた場所に保存します。ファイル ▸ 書き出しでトラックファイル、プレビュー、チャンネル別WAV、レジスタログ、画像を書き出します。&lt;/li&gt;&lt;/ol&gt;&lt;p&gt;MMLテキスト（.txt）だけを開くこともできます。パネルのテンポと発音補整で再生します。Ctrl+ZとCtrl+Shift+Zで編集も設定も元に戻し、やり直せます。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="79"/>
+        <source>About Tonalyx Studio</source>
+        <translation>Tonalyx Studioについて</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp" line="80"/>
+        <source>&lt;h3&gt;Tonalyx Studio %1&lt;/h3&gt;&lt;p&gt;Turns recorded sound into music for PSG, SCC and FM sound chips, and plays it.&lt;/p&gt;&lt;p&gt;Built with Qt %2, libsndfile and libsoxr, each under the GNU Lesser General Public License; their sources are available from their projects.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Tonalyx Studio %1&lt;/h3&gt;&lt;p&gt;録音した音をPSG・SCC・FM音源の音楽にして再生します。&lt;/p&gt;&lt;p&gt;Qt %2、libsndfile、libsoxrを使っています。いずれもGNU Lesser General Public License（GNU劣等一般公衆利用許諾書）によるもので、ソースはそれぞれのプロジェクトから入手できます。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_history.cpp" line="9"/>
+        <source>Change of the settings</source>
+        <translation>設定の変更</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_history.cpp" line="24"/>
+        <source>Edit of the MML text</source>
+        <translation>MMLテキストの編集</translation>
     </message>
 </context>
 </TS>

@@ -7,7 +7,8 @@
 
 namespace studio::ui {
 
-PianoRollView::PianoRollView(TimeAxis& axis, QWidget* parent) : TimelineView(axis, parent) {
+PianoRollView::PianoRollView(TimeAxis& axis, PitchAxis& pitch, QWidget* parent)
+    : TimelineView(axis, pitch, parent) {
   setObjectName(QStringLiteral("pianoRoll"));
   audible_.fill(true);
 }
@@ -27,10 +28,6 @@ void PianoRollView::clear() {
   update();
 }
 
-view::FrequencyAxis PianoRollView::frequencyAxis() const {
-  return {view::kLowestHertz, view::kHighestHertz, 0.0, static_cast<double>(height())};
-}
-
 void PianoRollView::paintContent(QPainter& painter, const QRect& area) {
   painter.fillRect(area, QColor(16, 16, 22));
   // A line at every C, so that the octaves can be told apart.
@@ -38,10 +35,9 @@ void PianoRollView::paintContent(QPainter& painter, const QRect& area) {
   painter.setPen(QColor(48, 48, 60));
   for (int octave = 1; octave <= 9; ++octave) {
     const double y = frequency.y(view::noteHertz(12.0 * octave));
-    painter.drawLine(QPointF(0, y), QPointF(width(), y));
+    painter.drawLine(QPointF(area.left(), y), QPointF(area.right() + 1, y));
   }
-  const view::TimeAxis time{axis().start(), axis().start() + axis().span(), 0.0,
-                            static_cast<double>(width())};
+  const view::TimeAxis time = timeMapping();
   // Heard and unheard channels apart; each keeps its index, so its colour.
   view::PianoRollNotes heard = notes_;
   view::PianoRollNotes unheard = notes_;
@@ -54,7 +50,6 @@ void PianoRollView::paintContent(QPainter& painter, const QRect& area) {
   view::paintNotes(painter, unheard, time, frequency);
   painter.setOpacity(1.0);
   view::paintNotes(painter, heard, time, frequency);
-  paintNoteLabels(painter, frequency, 0);
 }
 
 QString PianoRollView::describe(const QPoint& point) const {

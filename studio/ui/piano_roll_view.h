@@ -15,7 +15,7 @@ class PianoRollView final : public TimelineView {
   Q_OBJECT
 
  public:
-  PianoRollView(TimeAxis& axis, QWidget* parent = nullptr);
+  PianoRollView(TimeAxis& axis, PitchAxis& pitch, QWidget* parent = nullptr);
 
   void setNotes(view::PianoRollNotes notes);
   void setAudible(const player::ChannelSet& audible);
@@ -27,8 +27,6 @@ class PianoRollView final : public TimelineView {
   QString describe(const QPoint& point) const override;
 
  private:
-  view::FrequencyAxis frequencyAxis() const;
-
   view::PianoRollNotes notes_;
   player::ChannelSet audible_{};
 };

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "studio/ui/window_texts.h"
+
 namespace studio::ui {
 namespace {
 
@@ -208,7 +210,7 @@ void SettingsPanel::checkGeneration() {
                                               {Field::compensation, compensationRefusal_}};
   for (const auto& [field, label] : labels) {
     const bool refused = refusal_.field == field;
-    label->setText(refused ? utf8(refusal_.message) : QString());
+    label->setText(refused ? WindowTexts::refusal(refusal_, settings()) : QString());
     label->setVisible(refused);
   }
 }

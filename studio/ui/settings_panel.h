@@ -1,6 +1,6 @@
 #pragma once
 // The studio's settings, grouped as analysis and generation. A value the
-// generator refuses gets its message right under the field, and the panel
+// generator refuses gets a message with the range right under the field, and the panel
 // reports only changes the generator accepts; pitch sort cannot be chosen
 // where the generator would refuse it.
 

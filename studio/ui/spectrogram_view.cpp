@@ -16,7 +16,8 @@ QString frequencyText(double hertz) {
       .arg(QString::fromStdString(view::noteName(note)));
 }
 
-SpectrogramView::SpectrogramView(TimeAxis& axis, QWidget* parent) : TimelineView(axis, parent) {
+SpectrogramView::SpectrogramView(TimeAxis& axis, PitchAxis& pitch, QWidget* parent)
+    : TimelineView(axis, pitch, parent) {
   setObjectName(QStringLiteral("spectrogram"));
   connect(this, &TimelineView::axisChanged, this, &SpectrogramView::refresh);
 }
@@ -46,12 +47,15 @@ void SpectrogramView::resizeEvent(QResizeEvent* event) {
 }
 
 void SpectrogramView::refresh() {
-  if (!sound_ || width() < 2 || height() < 2) return;
+  const QRect plot = plotArea();
+  if (!sound_ || plot.width() < 2 || plot.height() < 2) return;
   view::SpectrogramRequest request;
   request.t0 = axis().start();
   request.t1 = axis().start() + axis().span();
-  request.columns = width();
-  request.rows = height();
+  request.columns = plot.width();
+  request.rows = plot.height();
+  request.low = pitch().low();
+  request.high = pitch().high();
   request.threads = 2;
   std::shared_ptr<const view::MonoSound> sound = sound_;
   task_.start([this, sound, request]() -> LatestTask::Finish {
@@ -62,6 +66,8 @@ void SpectrogramView::refresh() {
       image_ = image;
       imageStart_ = request.t0;
       imageEnd_ = request.t1;
+      imageLow_ = request.low;
+      imageHigh_ = request.high;
       imageSize_ = QSize(request.columns, request.rows);
       update();
       emit pictureReady();
@@ -71,27 +77,26 @@ void SpectrogramView::refresh() {
 
 bool SpectrogramView::pictureCurrent() const {
   return sound_ && !image_.isNull() && imageStart_ == axis().start() &&
-         imageEnd_ == axis().start() + axis().span() && imageSize_ == size();
-}
-
-view::FrequencyAxis SpectrogramView::frequencyAxis() const {
-  return {view::kLowestHertz, view::kHighestHertz, 0.0, static_cast<double>(height())};
+         imageEnd_ == axis().start() + axis().span() && imageLow_ == pitch().low() &&
+         imageHigh_ == pitch().high() && imageSize_ == plotArea().size();
 }
 
 void SpectrogramView::paintContent(QPainter& painter, const QRect& area) {
   painter.fillRect(area, QColor(8, 8, 12));
+  const view::TimeAxis time = timeMapping();
+  const view::FrequencyAxis frequency = frequencyAxis();
   if (!image_.isNull()) {
-    const double left = axis().xAt(imageStart_, width());
-    const double right = axis().xAt(imageEnd_, width());
-    painter.drawImage(QRectF(left, 0, right - left, height()), image_);
+    // Where the picture belongs now, stretched until the new one comes.
+    const double left = time.x(imageStart_);
+    const double right = time.x(imageEnd_);
+    const double top = frequency.y(imageHigh_);
+    const double bottom = frequency.y(imageLow_);
+    painter.drawImage(QRectF(left, top, right - left, bottom - top), image_);
   }
   if (haveVoices_) {
-    const view::TimeAxis time{axis().start(), axis().start() + axis().span(), 0.0,
-                              static_cast<double>(width())};
     painter.setRenderHint(QPainter::Antialiasing);
-    view::paintVoices(painter, voices_, time, frequencyAxis(), 0.8);
+    view::paintVoices(painter, voices_, time, frequency, 0.8);
   }
-  paintNoteLabels(painter, frequencyAxis(), 9);
 }
 
 QString SpectrogramView::describe(const QPoint& point) const {

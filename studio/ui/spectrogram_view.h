@@ -18,7 +18,7 @@ class SpectrogramView final : public TimelineView {
   Q_OBJECT
 
  public:
-  SpectrogramView(TimeAxis& axis, QWidget* parent = nullptr);
+  SpectrogramView(TimeAxis& axis, PitchAxis& pitch, QWidget* parent = nullptr);
 
   void setSound(view::MonoSound sound);
   void setVoices(view::VoiceTracks voices);
@@ -37,13 +37,12 @@ class SpectrogramView final : public TimelineView {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  view::FrequencyAxis frequencyAxis() const;
-
   std::shared_ptr<const view::MonoSound> sound_;
   view::VoiceTracks voices_;
   bool haveVoices_ = false;
   QImage image_;  // the spectrogram of [imageStart_, imageEnd_]
   double imageStart_ = 0, imageEnd_ = 0;
+  double imageLow_ = 0, imageHigh_ = 0;
   QSize imageSize_;
   LatestTask task_;
 };

@@ -31,9 +31,10 @@ std::unique_ptr<StudioWindow> launchStudio(const QStringList& arguments,
       "Analyses a sound, turns it into MML text for a PSG, SCC or FM chip and plays the result."));
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("FILE"),
-                               QApplication::translate("main", "The sound to open."),
-                               QStringLiteral("[FILE]"));
+  parser.addPositionalArgument(
+      QStringLiteral("FILE"),
+      QApplication::translate("main", "The sound or MML text (.txt) to open."),
+      QStringLiteral("[FILE]"));
   parser.process(arguments);
 
   auto window = std::make_unique<StudioWindow>(files, store);

@@ -7,13 +7,17 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "player/mixer.h"
 #include "studio/analysis_runner.h"
 #include "studio/generation.h"
 #include "studio/latest_task.h"
+#include "studio/mml_text.h"
+#include "studio/pitch_axis.h"
 #include "studio/playback.h"
 #include "studio/preview_render.h"
 #include "studio/sound_loading.h"
@@ -27,7 +31,10 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QSettings;
+class QSplitter;
+class QTimer;
 class QToolButton;
+class QUndoStack;
 
 namespace dialog_kit {
 class FileChooser;
@@ -36,6 +43,7 @@ class FileChooser;
 namespace studio::ui {
 
 class ChannelSwitches;
+class MmlEditor;
 class PianoRollView;
 class SettingsPanel;
 class SpectrogramView;
@@ -48,39 +56,53 @@ class StudioWindow final : public QMainWindow {
   StudioWindow(dialog_kit::FileChooser& files, QSettings& store, QWidget* parent = nullptr);
   ~StudioWindow() override;
 
-  // Opens a sound: it is read (off the window's thread), then analysed.
+  // Opens a sound: it is read (off the window's thread), then analysed. An
+  // MML text (.txt) opens in the editor and plays at the panel's tempo and
+  // compensation. A file that cannot be opened leaves the work as it was.
   void openFile(const QString& path);
-  // Ctrl+S: the MML text beside the sound, under the tools' name.
+  // Ctrl+S: the MML text where it was opened from, or beside the sound under
+  // the tools' name. Refused while a field holds a refused value.
   bool save();
   // Writes the MML text to `path`.
   bool saveTo(const QString& path);
   enum class Export { track, previewWave, stems, vgm, spectrogram, pianoRoll };
   bool exportFile(Export what);
 
+  // What the person answers when an edit that is not saved would be lost:
+  // on closing, opening another file, or a setting that replaces the text.
+  enum class Answer { save, discard, cancel };
+  using Asker = std::function<Answer(const QString& question)>;
+  // Tests answer without a dialog.
+  void setAsker(Asker asker) { asker_ = std::move(asker); }
+
   SettingsPanel& settingsPanel() { return *panel_; }
+  MmlEditor& editor() { return *mmlView_; }
+  QUndoStack& history() { return *history_; }
   ChannelSwitches& channelSwitches() { return *switches_; }
   PianoRollView& pianoRoll() { return *pianoRoll_; }
   SpectrogramView& spectrogram() { return *spectrogram_; }
   const QString& soundPath() const { return soundPath_; }
   bool analysing() const { return runner_.running(); }
-  // The MML text of the last generation, empty before the first.
-  const std::string& mml() const { return generation_.mml; }
+  // The MML text as the editor holds it (generated or edited), empty before the first.
+  const std::string& mml() const { return text_; }
+  // The text holds an edit that is not saved.
+  bool modified() const;
+  // The settings of what is shown and heard: the kept track's analysis and
+  // the text's generation.
+  const StudioSettings& resultSettings() const { return result_; }
+  const QString& textPath() const { return textPath_; }
   int generationCount() const { return generationCount_; }
   // The whole preview of the current MML text, or null while it renders.
   const Preview* preview() const;
   QString statusText() const;
   QStringList recentFiles() const { return recent_; }
   Playback& playback() { return playback_; }
-  // Makes `mml` the text heard, laid out at the panel's tempo and
-  // compensation: from the cursor at once (what plays goes on until then,
-  // and crossfades to it), whole for the exports and mute once rendered.
-  // False, with the reader's message in the status bar, when the text is
-  // refused; the last good sound plays on.
-  bool previewText(const std::string& mml);
   const TimeAxis& timeAxis() const { return axis_; }
 
  signals:
   void analysisEnded(bool ok);
+  // A file was opened, or did not open (`ok` false, the work unchanged).
+  void opened(bool ok);
   void generated();
   // The whole preview of the newest MML text is ready and plays.
   void previewReady();
@@ -93,19 +115,41 @@ class StudioWindow final : public QMainWindow {
  private:
   void buildViews();
   void buildMenus();
+  void buildEditMenu();
   void buildPlayMenu();
+  void buildHelpMenu();
   void buildStatusBar();
   void connectParts();
   void chooseFile();
   void chooseSavePlace();
-  void soundLoaded(LoadedSound sound);
+  void soundLoaded(const QString& path, LoadedSound sound);
+  void openText(const QString& path);
+  void startWork(const QString& path);
   void startAnalysis();
+  void cancelAnalysis();
+  bool adoptTrack();
+  void settingsEdited();
+  // For the history: the panel, the analysis and the text as `settings`
+  // make them, with `edit` put back over the generated text.
+  friend class SettingsChange;
+  friend class TextEdit;
+  void applySettings(const StudioSettings& settings, const std::optional<std::string>& edit);
+  void applyText(const std::string& bytes, bool shown = false);
+  bool mayReplaceEdit();
+  void textEdited();
+  void layOutText();
+  void showText(const std::string& bytes);
+  void lineChosen(int line);
   void analysisProgressed(double shareDone, double remainingSeconds);
   void analysisFinished(const QString& message, bool ok);
   void regenerate();
-  void renderPreview();
-  void renderTimeline(player::Timeline timeline);
+  void renderPreview(player::Timeline timeline);
   void previewRendered(quint64 id, std::shared_ptr<const Preview> preview);
+  void updateTitle();
+  void showShortcuts();
+  void showGuide();
+  void showAbout();
+  void showHelpText(const QString& name, const QString& title, const QString& html);
   void applyMix();
   void cursorMoved(double seconds);
   void showStatus(const QString& text);
@@ -123,7 +167,11 @@ class StudioWindow final : public QMainWindow {
   SpectrogramView* spectrogram_ = nullptr;
   PianoRollView* pianoRoll_ = nullptr;
   ChannelSwitches* switches_ = nullptr;
-  QPlainTextEdit* mmlView_ = nullptr;
+  MmlEditor* mmlView_ = nullptr;
+  QSplitter* mainSplit_ = nullptr;
+  QSplitter* rightSplit_ = nullptr;
+  QUndoStack* history_ = nullptr;
+  QTimer* editPause_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* readOut_ = nullptr;
   QLabel* playState_ = nullptr;
@@ -139,6 +187,7 @@ class StudioWindow final : public QMainWindow {
 
   WorkFolder work_;
   TimeAxis axis_;
+  PitchAxis pitch_;
   AnalysisRunner runner_;
   LatestTask loader_;
   PreviewRenderer renderer_;
@@ -146,9 +195,22 @@ class StudioWindow final : public QMainWindow {
   QString soundPath_;
   quint64 openings_ = 0;  // tells a sound's late results from the next one's
   std::shared_ptr<const std::string> waveBytes_;
-  StudioSettings analysed_;  // the settings the kept track was analysed with
+  // The analysis part: what the kept track was analysed with; the generation
+  // part: what the text was generated with. The panel returns to it when an
+  // analysis is cancelled or fails.
+  StudioSettings result_;
+  StudioSettings pending_;   // the settings of the analysis that runs
+  StudioSettings settled_;   // the panel's settings as the history last saw them
+  bool cancelling_ = false;  // Esc was pressed during the running analysis
   bool trackReady_ = false;
   Generation generation_;
+  std::string text_;      // the text's bytes: generated, opened or edited
+  QString textPath_;      // the file the text was opened from; empty for a generated text
+  bool crlf_ = true;      // the text's lines end in CR LF, as the generator writes them
+  MmlLayout layout_;      // the last text that read and laid out well
+  std::string baseline_;  // the text as generated, opened or last saved
+  std::optional<std::string> restoreText_;  // an edit the next generation puts back
+  Asker asker_;
   int generationCount_ = 0;
   std::shared_ptr<const Preview> preview_;
   quint64 previewWanted_ = 0;  // the id of the newest preview asked for

@@ -5,30 +5,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace studio::ui {
 namespace {
 
 constexpr double kZoomStep = 1.25;
-constexpr double kScrollShare = 0.1;  // of the visible span, per key or wheel step
-
-// A label over whatever the view shows: light text on a dark, half-clear box.
-void paintLabel(QPainter& painter, const QPointF& at, const QString& text, Qt::Alignment align) {
-  const QFontMetricsF metrics(painter.font());
-  QRectF box(QPointF(0, 0), metrics.size(0, text) + QSizeF(6, 2));
-  if (align & Qt::AlignHCenter)
-    box.moveCenter(QPointF(at.x(), box.center().y()));
-  else
-    box.moveLeft(at.x());
-  if (align & Qt::AlignVCenter)
-    box.moveCenter(QPointF(box.center().x(), at.y()));
-  else
-    box.moveBottom(at.y());
-  painter.fillRect(box, QColor(0, 0, 0, 150));
-  painter.setPen(QColor(230, 230, 235));
-  painter.drawText(box, Qt::AlignCenter, text);
-}
+constexpr double kScrollShare = 0.1;         // of the visible span, per key or wheel step
+constexpr double kPitchScrollOctaves = 0.5;  // per key or wheel step
 
 }  // namespace
 
@@ -40,10 +25,11 @@ QString timeText(double seconds) {
       .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
-TimelineView::TimelineView(TimeAxis& axis, QWidget* parent) : QWidget(parent), axis_(axis) {
+TimelineView::TimelineView(TimeAxis& axis, PitchAxis& pitch, QWidget* parent)
+    : QWidget(parent), axis_(axis), pitch_(pitch) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  setMinimumHeight(120);
+  setMinimumHeight(90);
 }
 
 void TimelineView::setCursorTime(double seconds) {
@@ -51,58 +37,102 @@ void TimelineView::setCursorTime(double seconds) {
   update();
 }
 
+void TimelineView::setLeadingRoom(int pixels) {
+  if (pixels == leadingRoom_) return;
+  leadingRoom_ = pixels;
+  update();
+}
+
+QRect TimelineView::plotArea() const {
+  const int left = leadingRoom_ + kPitchRulerWidth;
+  return {left, 0, std::max(1, width() - left), std::max(1, height() - kTimeRulerHeight)};
+}
+
+view::TimeAxis TimelineView::timeMapping() const {
+  const QRect plot = plotArea();
+  return {axis_.start(), axis_.start() + axis_.span(), static_cast<double>(plot.left()),
+          static_cast<double>(plot.left() + plot.width())};
+}
+
+view::FrequencyAxis TimelineView::frequencyAxis() const {
+  const QRect plot = plotArea();
+  return {pitch_.low(), pitch_.high(), static_cast<double>(plot.top()),
+          static_cast<double>(plot.top() + plot.height())};
+}
+
 void TimelineView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paintContent(painter, rect());
-  paintTimeLabels(painter);
-  const double x = axis_.xAt(cursor_, width());
-  if (x >= 0 && x <= width()) {
+  // The rulers are part of the window around the plot.
+  painter.fillRect(rect(), palette().color(QPalette::Window));
+  const QRect plot = plotArea();
+  painter.save();
+  painter.setClipRect(plot);
+  paintContent(painter, plot);
+  const double x = timeMapping().x(cursor_);
+  if (x >= plot.left() && x <= plot.right() + 1) {
     painter.setPen(QPen(QColor(255, 80, 60), 2));
-    painter.drawLine(QPointF(x, 0), QPointF(x, height()));
+    painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 1));
   }
+  painter.restore();
+  paintPitchRuler(painter);
+  paintTimeRuler(painter);
   if (hasFocus()) {
     painter.setPen(QPen(palette().highlight(), 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
   }
 }
 
-void TimelineView::paintTimeLabels(QPainter& painter) const {
-  const view::TimeAxis time{axis_.start(), axis_.start() + axis_.span(), 0.0,
-                            static_cast<double>(width())};
+// The seconds below the plot, each at its tick.
+void TimelineView::paintTimeRuler(QPainter& painter) const {
+  const view::TimeAxis time = timeMapping();
+  const QRect plot = plotArea();
   QFont font = painter.font();
   font.setPointSizeF(font.pointSizeF() * 0.85);
   painter.setFont(font);
   const double spacing = QFontMetricsF(font).horizontalAdvance(QStringLiteral("00:00.0")) * 2;
+  const double top = plot.bottom() + 1;
   for (const view::Tick& tick : view::timeTicks(time, spacing)) {
     const double x = time.x(tick.value);
-    if (x < 12 || x > width() - 12) continue;
-    painter.setPen(QColor(230, 230, 235, 160));
-    painter.drawLine(QPointF(x, height() - 4), QPointF(x, height()));
-    paintLabel(painter, QPointF(x, height() - 4), QString::fromStdString(tick.label),
-               Qt::AlignHCenter | Qt::AlignBottom);
+    if (x < plot.left() + 12 || x > plot.right() - 12) continue;
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawLine(QPointF(x, top), QPointF(x, top + 3));
+    painter.drawText(QRectF(x - spacing / 2, top + 2, spacing, kTimeRulerHeight - 2),
+                     Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(tick.label));
   }
 }
 
-void TimelineView::paintNoteLabels(QPainter& painter, const view::FrequencyAxis& frequency,
-                                   int pitchClass) const {
+// The C of every octave at the left of the plot, where there is room for it.
+void TimelineView::paintPitchRuler(QPainter& painter) const {
+  const view::FrequencyAxis frequency = frequencyAxis();
+  const QRect plot = plotArea();
   QFont font = painter.font();
   font.setPointSizeF(font.pointSizeF() * 0.85);
   painter.setFont(font);
+  const double lineHeight = QFontMetricsF(font).height();
   const double octave = std::abs(frequency.y(110.0) - frequency.y(220.0));
-  if (octave < QFontMetricsF(font).height() * 1.2) return;  // too short to name each octave
-  for (int number = 1; number <= 8; ++number) {
-    const double y = frequency.y(view::noteHertz(12.0 * number + pitchClass));
-    if (y < 8 || y > height() - 24) continue;
-    paintLabel(painter, QPointF(3, y),
-               QString::fromStdString(view::noteName(12 * number + pitchClass)),
-               Qt::AlignLeft | Qt::AlignVCenter);
+  // Every C while the octaves are tall enough; every other one when they are not.
+  const int step = octave >= lineHeight * 1.2 ? 1 : 2;
+  const double right = plot.left() - 4;
+  for (int number = 0; number <= 9; number += step) {
+    const double y = frequency.y(view::noteHertz(12.0 * number));
+    if (y < plot.top() + lineHeight / 2 || y > plot.bottom() - lineHeight / 2) continue;
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawLine(QPointF(right, y), QPointF(right + 4, y));
+    painter.drawText(QRectF(leadingRoom_, y - lineHeight / 2, right - leadingRoom_ - 1, lineHeight),
+                     Qt::AlignRight | Qt::AlignVCenter,
+                     QString::fromStdString(view::noteName(12 * number)));
   }
 }
 
 void TimelineView::wheelEvent(QWheelEvent* event) {
   const double steps = event->angleDelta().y() / 120.0 + event->angleDelta().x() / 120.0;
+  const QPointF at = event->position();
   if (event->modifiers() & Qt::ControlModifier)
-    axis_.zoom(std::pow(kZoomStep, steps), axis_.timeAt(event->position().x(), width()));
+    axis_.zoom(std::pow(kZoomStep, steps), timeMapping().seconds(at.x()));
+  else if (event->modifiers() & Qt::AltModifier)
+    pitch_.zoom(std::pow(kZoomStep, steps), frequencyAxis().hertz(at.y()));
+  else if (event->modifiers() & Qt::ShiftModifier)
+    pitch_.scroll(steps * kPitchScrollOctaves);
   else
     axis_.scroll(-steps * kScrollShare * axis_.span());
   changed();
@@ -118,6 +148,12 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right:
       axis_.scroll(kScrollShare * axis_.span());
       break;
+    case Qt::Key_Up:
+      pitch_.scroll(kPitchScrollOctaves);
+      break;
+    case Qt::Key_Down:
+      pitch_.scroll(-kPitchScrollOctaves);
+      break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
       axis_.zoom(kZoomStep, middle);
@@ -127,6 +163,7 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_0:
       axis_.showAll();
+      pitch_.showAll();
       break;
     default:
       QWidget::keyPressEvent(event);
@@ -137,14 +174,18 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
 
 void TimelineView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-  const double at = std::clamp(axis_.timeAt(event->position().x(), width()), 0.0, axis_.length());
+  const double at = std::clamp(timeMapping().seconds(event->position().x()), 0.0, axis_.length());
   emit seekRequested(at);
 }
 
 void TimelineView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
+  if (!plotArea().contains(point)) {
+    emit readOut(QString());
+    return;
+  }
   const QString more = describe(point);
-  const QString time = timeText(axis_.timeAt(point.x(), width()));
+  const QString time = timeText(timeMapping().seconds(point.x()));
   emit readOut(more.isEmpty() ? time : time + QStringLiteral("   ") + more);
 }
 

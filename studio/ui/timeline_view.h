@@ -1,13 +1,16 @@
 #pragma once
-// A view on the studio's shared time axis: the wheel scrolls (with Ctrl, it
-// zooms around the pointer), the arrow keys scroll, + and - zoom, 0 shows the
+// A view on the studio's shared time and pitch axes: the wheel scrolls (with
+// Ctrl, it zooms the time around the pointer; with Shift it scrolls the pitch,
+// with Alt it zooms it), the arrow keys scroll, + and - zoom, 0 shows the
 // whole sound, a click moves the play cursor, and the pointer's time (and what
-// the view finds there) is read out. What is drawn under the cursor is the
-// subclass's.
+// the view finds there) is read out. The content is drawn in the plot area
+// only: the notes' names stand in a ruler at its left, the seconds in a ruler
+// below it. What is drawn under the cursor is the subclass's.
 
 #include <QString>
 #include <QWidget>
 
+#include "studio/pitch_axis.h"
 #include "studio/time_axis.h"
 #include "view/axes.h"
 
@@ -17,10 +20,17 @@ class TimelineView : public QWidget {
   Q_OBJECT
 
  public:
-  TimelineView(TimeAxis& axis, QWidget* parent = nullptr);
+  TimelineView(TimeAxis& axis, PitchAxis& pitch, QWidget* parent = nullptr);
 
   void setCursorTime(double seconds);
   double cursorTime() const { return cursor_; }
+  // Room at the left before the pitch ruler, so that views stacked with
+  // different things beside them keep their plots in line.
+  void setLeadingRoom(int pixels);
+  // Where the content is drawn: right of the pitch ruler, above the time ruler.
+  QRect plotArea() const;
+  static constexpr int kPitchRulerWidth = 34;
+  static constexpr int kTimeRulerHeight = 18;
 
  signals:
   // Every view on the axis repaints after this.
@@ -35,10 +45,10 @@ class TimelineView : public QWidget {
   // What the view holds at `point` beyond its time ("440.0 Hz  A4"), or nothing.
   virtual QString describe(const QPoint& point) const = 0;
   const TimeAxis& axis() const { return axis_; }
-  // Names the octaves at the left edge: each note of `pitchClass` (0 for C,
-  // 9 for A) with its octave, where the view is tall enough for them.
-  void paintNoteLabels(QPainter& painter, const view::FrequencyAxis& frequency,
-                       int pitchClass) const;
+  // The axes mapped onto the plot area.
+  view::TimeAxis timeMapping() const;
+  view::FrequencyAxis frequencyAxis() const;
+  const PitchAxis& pitch() const { return pitch_; }
 
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -49,9 +59,12 @@ class TimelineView : public QWidget {
 
  private:
   void changed();
-  void paintTimeLabels(QPainter& painter) const;
+  void paintTimeRuler(QPainter& painter) const;
+  void paintPitchRuler(QPainter& painter) const;
 
   TimeAxis& axis_;
+  PitchAxis& pitch_;
+  int leadingRoom_ = 0;
   double cursor_ = 0.0;
 };
 

@@ -181,7 +181,7 @@ TEST_F(JobFixture, OutputNameReplacesTheLastFourCharacters) {
 TEST_F(JobFixture, InputChecksComeFirstWithTheExclamationIcon) {
   for (const std::string path : {"", "a.wave", "a.wa", "a.mp3", "wav/"}) {
     host.messages.clear();
-    analyser.runAnalysisJob(fast(path));
+    EXPECT_EQ(analyser.runAnalysisJob(fast(path)), JobOutcome::refused) << path;
     EXPECT_EQ(onlyMessage().text, kSpecifyWave) << path;
     EXPECT_TRUE(onlyMessage().exclamation);
   }
@@ -200,14 +200,15 @@ TEST_F(JobFixture, FileFailuresEndWithoutProgress) {
   const struct {
     std::string path;
     const char* text;
+    JobOutcome outcome;
   } cases[] = {
-      {dir.file("missing.wav"), track::kFileNotFound},
-      {dir.file("no-folder/a.wav"), track::kCannotOpenFile},
-      {dir.file("rate.wav"), kNot44100},
+      {dir.file("missing.wav"), track::kFileNotFound, JobOutcome::failed},
+      {dir.file("no-folder/a.wav"), track::kCannotOpenFile, JobOutcome::failed},
+      {dir.file("rate.wav"), kNot44100, JobOutcome::soundInAnotherForm},
   };
   for (const auto& c : cases) {
     host.messages.clear();
-    analyser.runAnalysisJob(fast(c.path));
+    EXPECT_EQ(analyser.runAnalysisJob(fast(c.path)), c.outcome) << c.path;
     EXPECT_EQ(onlyMessage().text, c.text) << c.path;
     EXPECT_FALSE(onlyMessage().exclamation);
     EXPECT_FALSE(onlyMessage().busyWhileShown);
@@ -257,8 +258,10 @@ TEST(JobMemory, ShortageEndsTheJobAndReleasesEveryBlock) {
 TEST_F(JobFixture, ConvertPressedDuringAJobIsTurnedAway) {
   clock.advanceEachReading(101);
   const AnalysisControls controls = fast(writeWave("a.wav"));
-  host.onPump = [&] { analyser.runAnalysisJob(controls); };
-  analyser.runAnalysisJob(controls);
+  std::vector<JobOutcome> turnedAway;
+  host.onPump = [&] { turnedAway.push_back(analyser.runAnalysisJob(controls)); };
+  EXPECT_EQ(analyser.runAnalysisJob(controls), JobOutcome::finished);
+  EXPECT_EQ(turnedAway, std::vector<JobOutcome>(6, JobOutcome::turnedAway));
   EXPECT_EQ(host.pumps, 6);
   EXPECT_EQ(onlyMessage().text, kFinished);
   EXPECT_EQ(host.opens, 1);
@@ -268,7 +271,7 @@ TEST_F(JobFixture, StopRequestEndsTheJobAtTheNextPumpingStep) {
   clock.advanceEachReading(101);
   const std::string path = writeWave("a.wav");
   host.onPump = [&] { analyser.requestStop(); };
-  analyser.runAnalysisJob(fast(path));
+  EXPECT_EQ(analyser.runAnalysisJob(fast(path)), JobOutcome::stopped);
   EXPECT_EQ(host.pumps, 1);
   EXPECT_EQ(onlyMessage().text, kStopped);
   EXPECT_FALSE(onlyMessage().exclamation);
@@ -351,16 +354,27 @@ TEST_F(JobFixture, ASoundInMemoryIsAnalysedAsItsFileWouldBe) {
   wrongRate.sampleRate = 48'000;
   const std::vector<unsigned char> refused = buildWave(wrongRate);
   const std::string_view tooShort("RIFF", 4);
+  WaveSpec cut;
+  cut.samples = {1, 2, 3};
+  std::vector<unsigned char> damaged = buildWave(cut);
+  damaged.resize(damaged.size() - 2);  // the data chunk declares more than is there
   const struct {
     std::string_view bytes;
     const char* text;
+    JobOutcome outcome;
   } cases[] = {
-      {{reinterpret_cast<const char*>(refused.data()), refused.size()}, kNot44100},
-      {tooShort, kCannotHandleFile},
+      {{reinterpret_cast<const char*>(refused.data()), refused.size()},
+       kNot44100,
+       JobOutcome::soundInAnotherForm},
+      {tooShort, kCannotHandleFile, JobOutcome::soundInAnotherForm},
+      {{reinterpret_cast<const char*>(damaged.data()), damaged.size()},
+       kBadDataLength,
+       JobOutcome::failed},
   };
   for (const auto& c : cases) {
     host.messages.clear();
-    analyser.runAnalysisJob(fast("x.wav"), {c.bytes, dir.file("refused.dat")});
+    EXPECT_EQ(analyser.runAnalysisJob(fast("x.wav"), {c.bytes, dir.file("refused.dat")}), c.outcome)
+        << c.text;
     EXPECT_EQ(onlyMessage().text, c.text);
     EXPECT_FALSE(std::filesystem::exists(dir.file("refused.dat")));
   }

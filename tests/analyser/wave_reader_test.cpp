@@ -27,11 +27,11 @@ Parsed parse(const std::vector<unsigned char>& file) {
   withSlack.resize(file.size() + 4096, 0);
   const auto size = static_cast<std::uint32_t>(file.size());
   Parsed result;
-  result.error = parseWave(withSlack.data(), size, result.layout);
+  result.error = parseWave(withSlack.data(), size, result.layout).message;
   const std::unique_ptr<unsigned char[]> bare(new unsigned char[file.size() + 1]);
   std::copy(file.begin(), file.end(), bare.get());
   WaveLayout layout;
-  EXPECT_EQ(parseWave(bare.get(), size, layout), result.error);
+  EXPECT_EQ(parseWave(bare.get(), size, layout).message, result.error);
   EXPECT_EQ(layout.sampleCount, result.layout.sampleCount);
   return result;
 }
@@ -184,7 +184,8 @@ TEST(ParseWave, TenMinutesIsTheLimit) {
     ASSERT_EQ(head.size(), header);
     std::copy(head.begin(), head.end(), buffer.begin());
     WaveLayout layout;
-    EXPECT_EQ(parseWave(buffer.data(), header + c.dataBytes, layout), c.error) << c.dataBytes;
+    EXPECT_EQ(parseWave(buffer.data(), header + c.dataBytes, layout).message, c.error)
+        << c.dataBytes;
     if (*c.error == '\0') {
       EXPECT_EQ(layout.sampleCount, c.sampleCount);
     }
@@ -195,7 +196,8 @@ std::vector<std::int32_t> prepare(const WaveSpec& shape, std::int32_t& frameCoun
   std::vector<unsigned char> file = buildWave(shape);
   file.resize(file.size() + 4096, 0);
   WaveLayout layout;
-  EXPECT_EQ(parseWave(file.data(), static_cast<std::uint32_t>(file.size() - 4096), layout), "");
+  EXPECT_TRUE(
+      parseWave(file.data(), static_cast<std::uint32_t>(file.size() - 4096), layout).usable());
   // Junk everywhere, so that every value the preparation owes is seen to be written.
   std::vector<std::int32_t> signal(layout.sampleCount + kSignalBlockSlack, 0x55555555);
   frameCount = prepareSignal(file.data(), layout, 735, signal.data());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/messages.h"
+#include "player/mml_reader.h"
 #include "support/temp_dir.h"
 #include "track/file_messages.h"
 #include "track_fixture.h"
@@ -47,10 +48,11 @@ class Conversion : public ::testing::Test {
     return controls;
   }
 
-  // The conversion's one message and whether it carried the exclamation icon.
+  // The conversion's one message and whether it carried the exclamation icon;
+  // how it ended goes to `outcome`.
   std::pair<std::string, bool> run(const GenerationControls& controls) {
     sink.messages.clear();
-    generator.runConversion(controls);
+    outcome = generator.runConversion(controls);
     EXPECT_EQ(sink.messages.size(), 1u);
     return sink.messages.empty() ? std::pair<std::string, bool>{} : sink.messages.front();
   }
@@ -59,6 +61,7 @@ class Conversion : public ::testing::Test {
   std::string convert(const GenerationControls& controls) {
     const auto [message, exclamation] = run(controls);
     EXPECT_EQ(message, kFinished);
+    EXPECT_EQ(outcome, ConversionOutcome::finished);
     EXPECT_FALSE(exclamation);
     const auto bytes = testing_support::readBytes(generator.lastOutputPath());
     return {bytes.begin(), bytes.end()};
@@ -69,6 +72,7 @@ class Conversion : public ::testing::Test {
   TempDir dir;
   RecordingSink sink;
   Generator generator{sink};
+  ConversionOutcome outcome = ConversionOutcome::finished;
 };
 
 TEST_F(Conversion, WritesTheTenLinePsgExample) {
@@ -168,6 +172,7 @@ TEST_F(Conversion, SettingsChecksComeFirstWithTheExclamationIcon) {
     controls.volumeText = c.volume;
     controls.compensationText = c.compensation;
     EXPECT_EQ(run(controls), std::make_pair(std::string(c.message), true)) << c.message;
+    EXPECT_EQ(outcome, ConversionOutcome::refused) << c.message;
   }
 }
 
@@ -181,16 +186,18 @@ TEST_F(Conversion, LoadFailuresEndTheConversionWithoutIconOrOutput) {
   const struct {
     const char* name;
     std::string message;
+    ConversionOutcome outcome = ConversionOutcome::failed;
   } cases[] = {
       {"missing.dat", track::kFileNotFound},
       {"no/folder.dat", track::kCannotOpenFile},
       {"short.dat", kNoData},
       {"huge.dat", kDataTooLarge},
       {"thirty.dat", "発音単位が違います （1/30秒）"},
-      {"staggered.dat", kPitchSortWithStagger},
+      {"staggered.dat", kPitchSortWithStagger, ConversionOutcome::staggeredPitchSort},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(controlsFor(c.name)), std::make_pair(c.message, false)) << c.name;
+    EXPECT_EQ(outcome, c.outcome) << c.name;
     const std::string name = c.name;
     EXPECT_FALSE(exists(name.substr(0, name.size() - 4) + ".txt")) << c.name;
   }
@@ -256,6 +263,21 @@ TEST_F(Conversion, ConvertsADamagedTrackWithoutHarm) {
       controls.scc = source == 1;
       controls.fm = source == 2;
       const std::string text = convert(controls);
+      // Read back as the chip preview reads it: every command and value in
+      // range, one stream per channel of the source, all of the same length.
+      player::MmlSong song;
+      ASSERT_EQ(player::readMml(text, "damaged", song), "") << detune << ' ' << source;
+      ASSERT_EQ(song.streams.size(), source == 0 ? 3u : 5u) << detune << ' ' << source;
+      for (const player::MmlStream& stream : song.streams) {
+        EXPECT_EQ(player::chipOfSlot(stream.slot), static_cast<player::Chip>(source));
+        EXPECT_EQ(stream.endTick, song.streams.front().endTick) << stream.slot;
+        EXPECT_GT(stream.endTick, 0);
+        for (const player::MmlEvent& event : stream.events) {
+          EXPECT_GT(event.ticks, 0);
+          EXPECT_LE(event.volume, 15);
+          EXPECT_TRUE(!event.detuned || detune);
+        }
+      }
       EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << detune << ' ' << source;
     }
   }

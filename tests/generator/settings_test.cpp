@@ -42,8 +42,8 @@ TEST(LeadingNumber, ReadsWhatAFieldHolds) {
   for (const auto& c : cases) EXPECT_EQ(readLeadingNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
-std::string check(const char* tempo, const char* volume = "100", const char* compensation = "0",
-                  const char* path = "song.dat") {
+SettingsRefusal check(const char* tempo, const char* volume = "100", const char* compensation = "0",
+                      const char* path = "song.dat") {
   GenerationControls controls;
   controls.tempoText = tempo;
   controls.volumeText = volume;
@@ -101,9 +101,21 @@ TEST(ReadGenerationSettings, RefusesWithTheFirstFailedCheck) {
       {"120", "19", "-1", "x.da", kVolumeOutOfRange},
       {"120", "100", "-1", "x.da", kCompensationOutOfRange},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(check(c.tempo, c.volume, c.compensation, c.path), c.message)
+  // Each check's text names one control.
+  const auto fieldOf = [](const std::string& message) {
+    if (message == kTempoOutOfRange) return SettingsField::tempo;
+    if (message == kFineTempoOutOfRange) return SettingsField::fineTempo;
+    if (message == kVolumeOutOfRange) return SettingsField::volume;
+    if (message == kCompensationOutOfRange) return SettingsField::compensation;
+    if (message == kNotDatFile) return SettingsField::path;
+    return SettingsField::none;
+  };
+  for (const auto& c : cases) {
+    const SettingsRefusal refusal = check(c.tempo, c.volume, c.compensation, c.path);
+    EXPECT_EQ(refusal.message, c.message)
         << c.tempo << " | " << c.volume << " | " << c.compensation << " | " << c.path;
+    EXPECT_EQ(refusal.field, fieldOf(c.message)) << c.message;
+  }
 }
 
 TEST(ReadGenerationSettings, FillsTheRecordFromTheControls) {
@@ -118,7 +130,7 @@ TEST(ReadGenerationSettings, FillsTheRecordFromTheControls) {
   controls.pitchSortOn = false;
   GenerationSettings settings;
   std::string path;
-  ASSERT_EQ(readGenerationSettings(controls, settings, path), "");
+  ASSERT_FALSE(readGenerationSettings(controls, settings, path).refused());
   EXPECT_EQ(path, "dir/song.DAT");
   EXPECT_EQ(settings.tempo, 120);
   EXPECT_EQ(settings.fineTempo, 120500);
@@ -138,7 +150,7 @@ TEST(ReadGenerationSettings, FillsTheRecordFromTheControls) {
   controls.fm = false;
   controls.channels5 = false;
   controls.channels4 = true;
-  ASSERT_EQ(readGenerationSettings(controls, settings, path), "");
+  ASSERT_FALSE(readGenerationSettings(controls, settings, path).refused());
   EXPECT_EQ(settings.fineTempo, 99000);
   EXPECT_EQ(settings.fineTempoGiven, 0);
   EXPECT_EQ(settings.soundSource, kScc);

@@ -20,7 +20,7 @@ class LoadTrack : public ::testing::Test {
   std::string load(const std::vector<unsigned char>& bytes, std::int32_t selectedUnit = 15) {
     const std::string path = dir.file("track.dat");
     testing_support::writeBytes(path, bytes);
-    return loadTrack(blocks, path, selectedUnit, settings, loaded);
+    return loadTrack(blocks, path, selectedUnit, settings, loaded).message;
   }
   std::string load(const TrackFixture& fixture, std::int32_t selectedUnit = 15) {
     return load(fixture.bytes(), selectedUnit);
@@ -67,8 +67,9 @@ TEST_F(LoadTrack, TakesTheTrailerFromTheLastWholeRecord) {
 }
 
 TEST_F(LoadTrack, ReportsTheReadersText) {
-  EXPECT_EQ(loadTrack(blocks, dir.file("missing.dat"), 15, settings, loaded), track::kFileNotFound);
-  EXPECT_EQ(loadTrack(blocks, dir.file("no/such.dat"), 15, settings, loaded),
+  EXPECT_EQ(loadTrack(blocks, dir.file("missing.dat"), 15, settings, loaded).message,
+            track::kFileNotFound);
+  EXPECT_EQ(loadTrack(blocks, dir.file("no/such.dat"), 15, settings, loaded).message,
             track::kCannotOpenFile);
 }
 

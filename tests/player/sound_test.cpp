@@ -210,5 +210,21 @@ TEST(Sound, FmVolumeStepsAre3Decibels) {
   EXPECT_NEAR(20 * std::log10(ratio), 6.0, 0.2);
 }
 
+TEST(Sound, EveryFmInstrumentPlaysItsOwnFigures) {
+  // The flute (4) is sustained: it holds while keyed. The piano (3) is
+  // percussive: it keeps falling. Both start at about the same level.
+  const auto levelAt = [](int instrument, int first) {
+    const Rendering r = renderText("9 @" + std::to_string(instrument) + " V15 O4A%192");
+    return magnitudeAt(stemOf(r, 8), first, 4410, 440);
+  };
+  const double fluteFall = levelAt(4, 4410) / levelAt(4, 35280);
+  const double pianoFall = levelAt(3, 4410) / levelAt(3, 35280);
+  EXPECT_LT(20 * std::log10(fluteFall), 3.0);
+  EXPECT_GT(20 * std::log10(pianoFall), 6.0);
+  // Two instruments at one note give different sounds; 0 plays 15.
+  EXPECT_NE(renderText("9 @1 V15 O4A%96").mix, renderText("9 @2 V15 O4A%96").mix);
+  EXPECT_EQ(renderText("9 @15 V15 O4A%96").mix, renderText("9 V15 O4A%96").mix);
+}
+
 }  // namespace
 }  // namespace player

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "player/mixer.h"
+#include "studio/ui/mml_editor.h"
 #include "studio/ui/settings_panel.h"
 #include "studio/ui/spectrogram_view.h"
 #include "studio/ui/studio_launch.h"
@@ -380,8 +381,14 @@ TEST_F(StudioChangesWhilePlaying, AreHeardAtOnceAndNeverBreakTheSound) {
       {"A/B back to the preview", [&] { ab->trigger(); }, false},
       {"an edit of the text",
        [&] {
+         // The whole text becomes one long note, as typed over a selection.
          const std::string letters = channelLetters(window_->preview()->timeline);
-         EXPECT_TRUE(window_->previewText(letters.substr(0, 1) + " V15 O5E%1920"));
+         MmlEditor& editor = window_->editor();
+         const std::string before = window_->mml();
+         editor.selectAll();
+         editor.insertPlainText(QString::fromStdString(letters.substr(0, 1) + " V15 O5E%1920"));
+         // Taken once typing pauses.
+         EXPECT_TRUE(QTest::qWaitFor([&] { return window_->mml() != before; }, 10'000));
        }},
   };
 

@@ -28,97 +28,11 @@
 #include "studio/ui/channel_switches.h"
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/settings_panel.h"
+#include "studio_window_fixture.h"
 #include "support/sound_fixture.h"
-#include "support/temp_dir.h"
-#include "support/tool_runner.h"
-#include "support/wave_builder.h"
-#include "window_fakes.h"
 
 namespace studio::ui {
 namespace {
-
-using testing_support::readBytes;
-using testing_support::runTool;
-using testing_support::TempDir;
-
-// Two seconds of a chord of three tones with a melody note changing twice.
-std::vector<unsigned char> chordWave() {
-  testing_support::WaveSpec spec;
-  const double tones[] = {220.0, 277.18, 329.63};
-  for (int i = 0; i < 88'200; ++i) {
-    const double t = i / 44'100.0;
-    const double melody = i < 29'400 ? 659.26 : i < 58'800 ? 783.99 : 880.0;
-    double v = 0.3 * std::sin(6.283185307179586 * melody * t);
-    for (double f : tones) v += 0.15 * std::sin(6.283185307179586 * f * t);
-    spec.samples.push_back(static_cast<std::int16_t>(std::lround(v * 20'000)));
-  }
-  return testing_support::buildWave(spec);
-}
-
-class StudioWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    store_ = std::make_unique<QSettings>(QString::fromStdString(dir_.file("studio.ini")),
-                                         QSettings::IniFormat);
-    testing_support::writeBytes(dir_.file("song.wav"), chordWave());
-    window_ = std::make_unique<StudioWindow>(files_, *store_);
-  }
-
-  QString path(const std::string& name) const { return QString::fromStdString(dir_.file(name)); }
-
-  // Opens song.wav and waits for its analysis and first generation.
-  void openSong() {
-    QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
-    window_->openFile(path("song.wav"));
-    ASSERT_TRUE(ended.wait(60'000));
-    ASSERT_TRUE(ended.front().front().toBool()) << window_->statusText().toStdString();
-  }
-
-  // Waits until the whole preview of the newest MML text plays.
-  void waitForPreview() {
-    if (window_->preview() != nullptr) return;
-    QSignalSpy ready(window_.get(), &StudioWindow::previewReady);
-    ASSERT_TRUE(ready.wait(60'000));
-    ASSERT_NE(window_->preview(), nullptr);
-  }
-
-  template <typename Widget>
-  Widget* control(const char* name) {
-    auto* widget = window_->findChild<Widget*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-
-  // Replaces a field's text as a user types it, then leaves the field.
-  void type(const char* field, const QString& text) {
-    QLineEdit* edit = control<QLineEdit>(field);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-  }
-
-  // The MML text the tools write for song.wav with these options, made in a
-  // folder of their own.
-  std::vector<unsigned char> toolsMml(const std::vector<std::string>& analysisOptions,
-                                      const std::vector<std::string>& generationOptions) {
-    TempDir tools;
-    testing_support::writeBytes(tools.file("song.wav"), chordWave());
-    std::vector<std::string> args = analysisOptions;
-    args.push_back("song.wav");
-    EXPECT_EQ(runTool(TONALYX_CLI, tools, args).exitStatus, 0);
-    args = generationOptions;
-    args.push_back("song.dat");
-    const auto result = runTool(SCORVANE_CLI, tools, args);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    return readBytes(tools.file("song.txt"));
-  }
-
-  TempDir dir_;
-  std::unique_ptr<QSettings> store_;
-  testing_support::ScriptedChooser files_;
-  std::unique_ptr<StudioWindow> window_;
-};
 
 TEST_F(StudioWindowTest, FirstStartShowsTheWindowsDefaultsWithStaggerOff) {
   const StudioSettings shown = window_->settingsPanel().settings();
@@ -304,7 +218,7 @@ TEST_F(StudioWindowTest, ARefusedValueShowsItsTextBesideTheFieldAndHoldsTheGener
   type("volume", QStringLiteral("19"));  // "1" and "19": both refused
   QLabel* refusal = nullptr;
   for (QLabel* label : window_->findChildren<QLabel*>())
-    if (label->text() == QString::fromUtf8(generator::kVolumeOutOfRange)) refusal = label;
+    if (label->text() == QStringLiteral("Give a volume from 20 to 200 %")) refusal = label;
   ASSERT_NE(refusal, nullptr);
   EXPECT_TRUE(refusal->isVisibleTo(window_.get()));
   EXPECT_EQ(window_->generationCount(), before);
@@ -362,6 +276,36 @@ TEST_F(StudioWindowTest, ABadFileGetsTheJobsMessageInTheStatusBar) {
   EXPECT_FALSE(std::filesystem::exists(dir_.file("text.txt")));
 }
 
+// With no usable temporary folder the studio says so and writes nothing,
+// least of all at the root of the file system.
+TEST_F(StudioWindowTest, AnUnusableTemporaryFolderStopsTheAnalysisWithALine) {
+  testing_support::writeBytes(dir_.file("plain-file"), {'x'});
+  const std::vector<std::string> unusable{dir_.file("missing"), dir_.file("plain-file")};
+  for (const std::string& tmpdir : unusable) {
+    SCOPED_TRACE(tmpdir);
+    ASSERT_FALSE(std::filesystem::exists("/sound.dat"));
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(tmpdir));
+    StudioWindow stranded(files_, *store_);
+    if (had)
+      qputenv("TMPDIR", saved);
+    else
+      qunsetenv("TMPDIR");
+    QSignalSpy ended(&stranded, &StudioWindow::analysisEnded);
+    stranded.openFile(path("song.wav"));
+    ASSERT_TRUE(ended.wait(10'000));
+    EXPECT_FALSE(ended.front().front().toBool());
+    EXPECT_TRUE(stranded.statusText().contains(QString::fromStdString(tmpdir)))
+        << stranded.statusText().toStdString();
+    EXPECT_FALSE(stranded.statusText().contains(QLatin1Char('\n')));
+    EXPECT_FALSE(stranded.analysing());
+    EXPECT_FALSE(stranded.save());
+    EXPECT_FALSE(std::filesystem::exists("/sound.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("song.txt")));
+  }
+}
+
 TEST_F(StudioWindowTest, RemembersSettingsAndRecentFilesBetweenRuns) {
   openSong();
   control<QComboBox>("chip")->setCurrentIndex(1);
@@ -411,7 +355,7 @@ TEST_F(StudioWindowTest, ChangesDuringAnAnalysisEndInOneAnalysisWithTheLastSetti
             toolsMml({"--no-stagger", "--unit", "30", "--optimise"}, {"--unit", "30"}));
 }
 
-TEST_F(StudioWindowTest, CancellingStopsTheAnalysisWithTheJobsMessage) {
+TEST_F(StudioWindowTest, CancellingStopsTheAnalysisAndSaysSoInTheInterfacesLanguage) {
   testing_support::WaveSpec spec;
   for (int i = 0; i < 60 * 44'100; ++i)
     spec.samples.push_back(
@@ -428,7 +372,7 @@ TEST_F(StudioWindowTest, CancellingStopsTheAnalysisWithTheJobsMessage) {
   cancel->trigger();
   ASSERT_TRUE(ended.wait(30'000));
   EXPECT_FALSE(ended.front().front().toBool());
-  EXPECT_EQ(window_->statusText(), QStringLiteral("中止しました"));
+  EXPECT_EQ(window_->statusText(), QStringLiteral("Analysis cancelled"));
   EXPECT_FALSE(window_->save());
 }
 

@@ -9,6 +9,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "track/file_messages.h"
@@ -152,14 +155,48 @@ TEST(WriteWholeFile, WriteThatFailsHalfWayKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(WriteWholeFile, NewFileGetsTheUsualPermissions) {
+// New files get the mode the umask gives them, even when several threads
+// write at once (a batch with --jobs, the studio's worker beside the window),
+// and the process's umask is left as it was. A replaced file keeps its mode.
+TEST(WriteWholeFile, ModesFollowTheUmaskFromManyThreads) {
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    SCOPED_TRACE(mask);
+    TempDir dir;
+    const mode_t saved = ::umask(mask);
+    constexpr int kThreads = 6;
+    constexpr int kFilesEach = 60;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&dir, t] {
+        const unsigned char data[] = {1, 2, 3};
+        for (int i = 0; i < kFilesEach; ++i)
+          EXPECT_EQ(writeWholeFile(dir.file(std::to_string(t) + "-" + std::to_string(i)), data, 3),
+                    "");
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    const mode_t after = ::umask(saved);
+    EXPECT_EQ(after, mask);
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      struct stat info {};
+      ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << entry.path();
+      ++checked;
+    }
+    EXPECT_EQ(checked, kThreads * kFilesEach);
+  }
+}
+
+TEST(WriteWholeFile, ReplacedFileKeepsItsMode) {
   TempDir dir;
-  const mode_t mask = ::umask(022);
+  writeBytes(dir.file("old.txt"), {9});
+  ASSERT_EQ(::chmod(dir.file("old.txt").c_str(), 0640), 0);
   const unsigned char data[] = {1};
-  EXPECT_EQ(writeWholeFile(dir.file("new.txt"), data, 1), "");
-  ::umask(mask);
-  const auto perms = std::filesystem::status(dir.file("new.txt")).permissions();
-  EXPECT_EQ(perms, std::filesystem::perms(0644));
+  EXPECT_EQ(writeWholeFile(dir.file("old.txt"), data, 1), "");
+  EXPECT_EQ(std::filesystem::status(dir.file("old.txt")).permissions(),
+            std::filesystem::perms(0640));
+  EXPECT_EQ(readBytes(dir.file("old.txt")), (std::vector<unsigned char>{1}));
 }
 
 }  // namespace

@@ -62,20 +62,29 @@ TEST(SpectrogramPicture, AOneKilohertzToneAndItsVoiceLieOnTheRowOfOneKilohertz) 
   const int y1k = layout.plot.top() + layout.frequency.row(1000);
   const int x = layout.plot.left() + layout.plot.width() / 2;
 
-  // Without voices, the loudest pixel of a column is 1 kHz's: the one furthest
-  // along the colour map (the octave lines drawn over it match no entry).
+  // Without voices, the loudest pixels of a column are 1 kHz's: those furthest
+  // along the colour map (the octave lines drawn over them match no entry),
+  // as bright as the picture gets but for the onset, in a band no higher
+  // than one bin of the shortest window (43 Hz, 7 rows here).
   const QImage bare = view::drawSpectrogramPicture(sound, view::VoiceTracks{}, "tone", kSize);
-  int brightest = -1, best = -1;
+  std::vector<int> entries;
   for (int y = layout.plot.top(); y < layout.plot.bottom(); ++y) {
     const QRgb pixel = bare.pixel(x, y) & 0xffffff;
     const auto entry = std::find(view::kViridis.begin(), view::kViridis.end(), pixel);
-    if (entry != view::kViridis.end() && entry - view::kViridis.begin() > best) {
-      best = static_cast<int>(entry - view::kViridis.begin());
-      brightest = y;
-    }
+    entries.push_back(
+        entry == view::kViridis.end() ? -1 : static_cast<int>(entry - view::kViridis.begin()));
   }
-  EXPECT_EQ(best, 255);
-  EXPECT_NEAR(brightest, y1k, 1);
+  const int best = *std::max_element(entries.begin(), entries.end());
+  EXPECT_GE(best, 250);
+  int top = -1, bottom = -1;
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+    if (entries[static_cast<std::size_t>(i)] >= best - 2) {
+      if (top < 0) top = layout.plot.top() + i;
+      bottom = layout.plot.top() + i;
+    }
+  EXPECT_LE(top, y1k);
+  EXPECT_GE(bottom, y1k);
+  EXPECT_LE(bottom - top, 8);
 
   // Voice 0's line covers that row, and only near it.
   const QImage drawn = view::drawSpectrogramPicture(sound, voiceAt(1000, 2.0), "tone", kSize);
@@ -94,7 +103,8 @@ TEST(SpectrogramPicture, TitleTicksAndLegendAreWritten) {
     const QImage picture =
         view::drawSpectrogramPicture(sound, voiceAt(1000, 1.0), "a title line", size);
     const QImage untitled = view::drawSpectrogramPicture(sound, voiceAt(1000, 1.0), "", size);
-    const QRect title(0, 0, size.width(), p.top() - 2);
+    // Left of the colour bar, whose "dB" stands above it.
+    const QRect title(0, 0, layout.colourBar.left() - 4, p.top() - 2);
     EXPECT_GT(textPixels(picture, title), 50);
     EXPECT_EQ(textPixels(untitled, title), 0);
     EXPECT_GT(textPixels(picture, QRect(0, p.top(), p.left() - 2, p.height())), 100);  // Hz
@@ -103,6 +113,21 @@ TEST(SpectrogramPicture, TitleTicksAndLegendAreWritten) {
               50);  // octave names
     const QRect below(p.left(), p.bottom() + 3, p.width(), size.height() - p.bottom() - 3);
     EXPECT_GT(textPixels(picture, below), 300);  // times and legend
+    // The colour bar runs from the loudest colour at the top to the quietest,
+    // its dB written beside it.
+    const QRect& bar = layout.colourBar;
+    const int middle = bar.left() + bar.width() / 2;
+    const auto entry = [&](int y) {
+      const QRgb pixel = picture.pixel(middle, y) & 0xffffff;
+      return std::find(view::kViridis.begin(), view::kViridis.end(), pixel) -
+             view::kViridis.begin();
+    };
+    EXPECT_GE(entry(bar.top() + 1), 252);
+    EXPECT_LE(entry(bar.bottom() - 1), 3);
+    EXPECT_GT(entry(bar.top() + bar.height() / 4), entry(bar.top() + bar.height() / 2));
+    EXPECT_GT(textPixels(picture, QRect(bar.right() + 2, bar.top(), size.width() - bar.right() - 2,
+                                        bar.height())),
+              50);
   }
 }
 

@@ -1,4 +1,5 @@
-// Renders the studio window with the bundled example sound analysed, at the
+// Renders the studio window with the bundled example sound analysed and a
+// slip typed into its MML text (underlined where the reader found it), at the
 // two screen sizes it is checked at: studio-screenshots OUTPUT_DIR EXAMPLE_WAV
 // writes studio-1280x800.png and studio-1920x1080.png there. The language
 // follows LANG like the program's.
@@ -11,9 +12,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <cstdio>
 
 #include "desktop/file_chooser.h"
+#include "studio/ui/mml_editor.h"
 #include "studio/ui/spectrogram_view.h"
 #include "studio/ui/studio_launch.h"
 #include "studio/ui/studio_window.h"
@@ -50,6 +53,21 @@ int main(int argc, char* argv[]) {
   window.openFile(args.at(2));
   if (!ended.wait(120'000) || (previewed.isEmpty() && !previewed.wait(120'000))) {
     std::fprintf(stderr, "studio-screenshots: the analysis did not end\n");
+    return 1;
+  }
+  // A slip in the first line of notes: "V13" becomes "V1K3".
+  studio::ui::MmlEditor& editor = window.editor();
+  for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+    const int at = block.text().indexOf(QStringLiteral("V1"));
+    if (block.blockNumber() < 6 || at < 0) continue;
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + at + 2);
+    editor.setTextCursor(cursor);
+    editor.insertPlainText(QStringLiteral("K"));
+    break;
+  }
+  if (!QTest::qWaitFor([&] { return editor.hasProblem(); }, 10'000)) {
+    std::fprintf(stderr, "studio-screenshots: the slip was not marked\n");
     return 1;
   }
   const QString suffix =

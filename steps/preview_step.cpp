@@ -1,4 +1,4 @@
-#include "cli/preview_step.h"
+#include "steps/preview_step.h"
 
 #include <algorithm>
 #include <fstream>
@@ -14,7 +14,7 @@
 #include "sound/wave_writer.h"
 #include "track/whole_file.h"
 
-namespace cli {
+namespace steps {
 namespace {
 
 // Texts and sounds larger than this are not read: the generator's largest
@@ -278,4 +278,4 @@ FileOutcome previewOutcome(const PreviewOptions& options, const std::string& tex
   return {succeeded, succeeded ? finished : problem, {}, out.str()};
 }
 
-}  // namespace cli
+}  // namespace steps

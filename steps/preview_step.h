@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
 #include "cli/command_line.h"
+#include "steps/file_outcome.h"
 
-namespace cli {
+namespace steps {
+
+using cli::OptionSpec;
 
 struct PreviewOptions {
   bool wav = false;  // --preview or --wav
@@ -77,4 +79,4 @@ FileOutcome previewOutcome(const PreviewOptions& options, const std::string& tex
 // The sound to compare with: any sound file (as --convert reads it), mixed to mono.
 std::string readComparisonSound(const std::string& path, std::vector<std::int16_t>& samples);
 
-}  // namespace cli
+}  // namespace steps

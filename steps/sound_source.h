@@ -7,7 +7,7 @@
 
 #include "sound/sound_reader.h"
 
-namespace cli {
+namespace steps {
 
 struct ConvertedSound {
   std::string waveBytes;  // a WAV file the analysis job reads as it reads a file
@@ -30,8 +30,9 @@ std::string convertedTrackPath(const std::string& path);
 std::string keptWavePath(const std::string& path);
 bool isKeptWave(const std::string& path);
 
-// For a file the analysis refused with `message`: when libsndfile can read
-// it, a line saying what the file is and that --convert takes it; else empty.
-std::string convertHint(const std::string& path, const std::string& message);
+// For a file the analysis found to be a sound in another form: when
+// libsndfile can read it, a line saying what the file is and that --convert
+// takes it; else empty.
+std::string convertHint(const std::string& path);
 
-}  // namespace cli
+}  // namespace steps

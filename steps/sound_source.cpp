@@ -1,16 +1,15 @@
-#include "cli/sound_source.h"
+#include "steps/sound_source.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
-#include "analyser/messages.h"
 #include "analyser/wave_reader.h"
 #include "sound/wave_writer.h"
 #include "track/path_rules.h"
 
-namespace cli {
+namespace steps {
 namespace {
 
 constexpr char kKeptSuffix[] = ".44k.wav";
@@ -30,8 +29,7 @@ bool mayPassThrough(const std::string& path) {
   const sound::DescribeResult described = sound::describeSound(path);
   const sound::SoundDescription& d = described.description;
   if (!described.error.empty()) return std::filesystem::file_size(path, ignored()) < kLargestWave;
-  return d.sampleRate == 44'100 && (d.channels == 1 || d.channels == 2) &&
-         d.sampleFormat == "Signed 16 bit PCM" && d.container.rfind("WAV", 0) == 0;
+  return d.sampleRate == 44'100 && (d.channels == 1 || d.channels == 2) && d.pcm16Wave;
 }
 
 // The file's bytes when the analyser takes them as they are, else empty.
@@ -42,7 +40,7 @@ std::string analysableWave(const std::string& path) {
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return {};
   analyser::WaveLayout layout;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (!analyser::parseWave(data, static_cast<std::uint32_t>(bytes.size()), layout).empty())
+  if (!analyser::parseWave(data, static_cast<std::uint32_t>(bytes.size()), layout).usable())
     return {};
   return bytes;
 }
@@ -84,14 +82,11 @@ bool isKeptWave(const std::string& path) {
          path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string convertHint(const std::string& path, const std::string& message) {
-  if (message != analyser::kCannotHandleFile && message != analyser::kNot44100 &&
-      message != analyser::kNot16Bit)
-    return {};
+std::string convertHint(const std::string& path) {
   const sound::DescribeResult described = sound::describeSound(track::trimTrailingWhitespace(path));
   if (!described.error.empty()) return {};
   return "This file is " + sound::describeText(described.description) +
          "; tonalyx-cli --convert reads it.";
 }
 
-}  // namespace cli
+}  // namespace steps

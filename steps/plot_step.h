@@ -18,7 +18,7 @@
 #include "analyser/analysis_job.h"
 #include "generator/conversion.h"
 
-namespace cli {
+namespace steps {
 
 struct PlotOptions {
   bool wanted = false;
@@ -70,4 +70,4 @@ class PlotStep {
 // "1600x900" into its two numbers; false unless both are whole numbers in range.
 bool parsePlotSize(const std::string& text, int& width, int& height);
 
-}  // namespace cli
+}  // namespace steps

@@ -5,24 +5,21 @@
 #include <functional>
 #include <string>
 
-#include "cli/batch.h"
 #include "generator/conversion.h"
 #include "generator/settings.h"
+#include "steps/file_outcome.h"
 
-namespace cli {
+namespace steps {
 
 // What runs once the MML text is written, with the generator that wrote it
 // (its settings, its event grid, the text's path): the pictures, the preview.
 using AfterConversion = std::function<FileOutcome(const generator::Generator&)>;
 
 // Converts the track file at `trackPath` with `controls` (whose path field is
-// replaced) and returns the conversion's one message, or, when it succeeded
-// and `after` is given, what `after` returns.
+// replaced) and returns the conversion's one message, with a second line
+// saying how to get round a refusal when there is a way, or, when it
+// succeeded and `after` is given, what `after` returns.
 FileOutcome convertTrack(generator::GenerationControls controls, const std::string& trackPath,
                          const AfterConversion& after = {});
 
-// A second line for a refusal the user can get round, saying how; empty for
-// every other message.
-std::string conversionAdvice(const std::string& message);
-
-}  // namespace cli
+}  // namespace steps

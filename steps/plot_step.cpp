@@ -1,4 +1,4 @@
-#include "cli/plot_step.h"
+#include "steps/plot_step.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "view/sound_input.h"
 #include "view/voice_tracks.h"
 
-namespace cli {
+namespace steps {
 namespace {
 
 constexpr int kMaxSide = 4000;
@@ -217,4 +217,4 @@ std::string PlotStep::drawPianoRoll(const generator::PlayedTrack& played,
   return {};
 }
 
-}  // namespace cli
+}  // namespace steps

@@ -1,0 +1,290 @@
+#include "imitate/channel_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <thread>
+
+#include "imitate/frame_cost.h"
+#include "imitate/pitch_candidates.h"
+
+namespace imitate {
+namespace {
+
+constexpr int kPitchesPerFrame = 6;
+constexpr int kCandidatesPerFrame = 10;
+constexpr int kProgramsPerPitch = 3;
+constexpr int kBeamWidth = 12;
+// Change costs, in the score's units (dB squared summed over the bands): a
+// change must buy this much closeness to be taken.
+constexpr float kChangeCost = 4.0f * player::kBandCount;
+constexpr float kVolumeChangeCost = 1.0f * player::kBandCount;
+constexpr float kReleaseCost = 0.5f * player::kBandCount;
+// A note lasts at least this many sixtieths before it changes or stops: the
+// recording's window straddles every change, and without this the search
+// fills the straddling frames with short notes that are heard as clicks.
+constexpr int kShortestNote = 4;
+
+struct Candidate {
+  std::int16_t pitch = -1;
+  std::uint8_t program = 0;
+  std::uint8_t volume = 0;
+  float cost = 0;
+};
+
+struct FrameCandidates {
+  float restCost = 0;
+  std::vector<Candidate> list;
+};
+
+struct Entry {
+  ChannelChoice choice;
+  float total = 0;
+  int previous = -1;  // index in the previous frame's beam
+};
+
+// The age at which a note's spectrum is read: the middle of the frame.
+int readingAge(int age, int sixtiethsPerFrame) {
+  return age + sixtiethsPerFrame / 2;
+}
+
+const float* spectrumOf(const ChipTables& tables, const ChannelChoice& c, int sixtiethsPerFrame,
+                        BandPowers& scratch) {
+  return tables.spectrum(c.program, c.pitch, readingAge(c.age, sixtiethsPerFrame), scratch);
+}
+
+// The volume whose power is nearest, in dB, to `scale`.
+int nearestVolume(const ChipTables& tables, double scale) {
+  int best = 15;
+  double bestDistance = std::numeric_limits<double>::max();
+  for (int v = tables.lowestVolume(); v <= 15; ++v) {
+    const double power = tables.volumePower(v);
+    if (power <= 0) continue;
+    const double distance = std::abs(std::log(power) - std::log(std::max(scale, 1e-12)));
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = v;
+    }
+  }
+  return best;
+}
+
+// Steps from the estimated volume up or down while the cost falls: every
+// volume step is reachable, and only those near the best are scored.
+Candidate bestVolume(const FrameTarget& target, const float* base, const float* spectrum,
+                     const ChipTables& tables, Candidate c) {
+  const auto costAt = [&](int v) {
+    return target.cost(base, spectrum, static_cast<float>(tables.volumePower(v)));
+  };
+  c.cost = costAt(c.volume);
+  for (int direction : {1, -1}) {
+    for (int v = c.volume + direction; v >= tables.lowestVolume() && v <= 15; v += direction) {
+      const float cost = costAt(v);
+      if (cost >= c.cost) break;
+      c.cost = cost;
+      c.volume = static_cast<std::uint8_t>(v);
+    }
+  }
+  return c;
+}
+
+FrameCandidates frameCandidates(const ChannelSearch& search, int frame, const float* base) {
+  const RecordingFrames& recording = search.recording;
+  const ChipTables& tables = search.tables;
+  const float* power = recording.at(frame);
+  const FrameTarget target(power);
+  FrameCandidates result;
+  BandPowers scratch;
+  result.restCost = target.cost(base);
+  if (search.silent[frame]) return result;
+  for (int p : candidatePitches(power, base, kPitchesPerFrame)) {
+    std::vector<Candidate> byProgram;
+    for (int i : search.programs) {
+      const float* s = tables.spectrum(i, p, readingAge(0, recording.sixtiethsPerFrame), scratch);
+      // Least squares in power over the bands: the scale that best fits
+      // what is left unexplained.
+      double sr = 0, ss = 0;
+      for (int b = 0; b < player::kBandCount; ++b) {
+        sr += double(s[b]) * std::max(power[b] - base[b], 0.0f);
+        ss += double(s[b]) * s[b];
+      }
+      if (ss <= 0) continue;
+      Candidate c;
+      c.pitch = static_cast<std::int16_t>(p);
+      c.program = static_cast<std::uint8_t>(i);
+      c.volume = static_cast<std::uint8_t>(nearestVolume(tables, sr / ss));
+      c.cost = target.cost(base, s, static_cast<float>(tables.volumePower(c.volume)));
+      byProgram.push_back(c);
+    }
+    std::sort(byProgram.begin(), byProgram.end(),
+              [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
+    if (byProgram.size() > kProgramsPerPitch) byProgram.resize(kProgramsPerPitch);
+    for (Candidate& c : byProgram) {
+      const float* s =
+          tables.spectrum(c.program, p, readingAge(0, recording.sixtiethsPerFrame), scratch);
+      result.list.push_back(bestVolume(target, base, s, tables, c));
+    }
+  }
+  std::sort(result.list.begin(), result.list.end(),
+            [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
+  if (result.list.size() > kCandidatesPerFrame) result.list.resize(kCandidatesPerFrame);
+  return result;
+}
+
+// Frame by frame candidates on several threads; false when stopped.
+bool allCandidates(const ChannelSearch& search, const std::vector<float>& base,
+                   const SearchProgress& progress, std::vector<FrameCandidates>& frames) {
+  const int count = search.recording.frames;
+  frames.assign(static_cast<std::size_t>(count), {});
+  std::atomic<int> next{0};
+  std::atomic<bool> stop{false};
+  const auto work = [&](bool reporting) {
+    constexpr int kChunk = 32;
+    for (int first = next.fetch_add(kChunk); first < count && !stop;
+         first = next.fetch_add(kChunk)) {
+      for (int f = first; f < std::min(count, first + kChunk); ++f)
+        frames[f] = frameCandidates(search, f,
+                                    base.data() + static_cast<std::size_t>(f) * player::kBandCount);
+      if (reporting && progress && !progress(0.9 * std::min(count, first + kChunk) / count))
+        stop = true;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < std::max(1, search.threads); ++t) pool.emplace_back(work, false);
+  work(true);
+  for (std::thread& t : pool) t.join();
+  return !stop;
+}
+
+// Whether a note that has sounded since `age` may end after this frame.
+bool mayChange(const ChannelChoice& c, int sixtiethsPerFrame) {
+  return c.age + sixtiethsPerFrame >= kShortestNote;
+}
+
+bool sameNote(const ChannelChoice& a, const ChannelChoice& b) {
+  return a.pitch == b.pitch && a.program == b.program;
+}
+
+// Keeps the best entry of each choice, then the best kBeamWidth. On FM a
+// note's age is part of what it sounds like; on the others it is not.
+void prune(std::vector<Entry>& beam, bool fm) {
+  std::sort(beam.begin(), beam.end(),
+            [](const Entry& a, const Entry& b) { return a.total < b.total; });
+  std::vector<Entry> kept;
+  for (const Entry& e : beam) {
+    const bool seen = std::any_of(kept.begin(), kept.end(), [&](const Entry& k) {
+      return sameNote(k.choice, e.choice) && k.choice.volume == e.choice.volume &&
+             (!fm || k.choice.age == e.choice.age);
+    });
+    if (!seen) kept.push_back(e);
+    if (static_cast<int>(kept.size()) == kBeamWidth) break;
+  }
+  beam.swap(kept);
+}
+
+}  // namespace
+
+ChannelPath searchChannel(const ChannelSearch& search, const std::vector<float>& base,
+                          const SearchProgress& progress) {
+  std::vector<FrameCandidates> candidates;
+  if (!allCandidates(search, base, progress, candidates)) return {};
+  const RecordingFrames& recording = search.recording;
+  const int u = recording.sixtiethsPerFrame;
+  const bool fm = search.tables.chip() == player::Chip::fm;
+  std::vector<std::vector<Entry>> beams(static_cast<std::size_t>(recording.frames));
+  std::vector<Entry> previous = {Entry{}};
+  BandPowers scratch;
+  for (int f = 0; f < recording.frames; ++f) {
+    const float* frameBase = base.data() + static_cast<std::size_t>(f) * player::kBandCount;
+    const FrameTarget target(recording.at(f));
+    const FrameCandidates& frame = candidates[f];
+    std::vector<Entry>& beam = beams[f];
+    // Held: rests stay rests, notes go on at their age.
+    for (int k = 0; k < static_cast<int>(previous.size()); ++k) {
+      const Entry& e = previous[k];
+      Entry held{e.choice, e.total, k};
+      if (e.choice.pitch < 0) {
+        held.total += frame.restCost;
+      } else {
+        if (search.silent[f]) continue;
+        held.choice.age += u;
+        held.total += target.cost(frameBase, spectrumOf(search.tables, held.choice, u, scratch),
+                                  static_cast<float>(search.tables.volumePower(e.choice.volume)));
+      }
+      beam.push_back(held);
+    }
+    // A rest after a note.
+    {
+      Entry rest;
+      rest.total = std::numeric_limits<float>::max();
+      for (int k = 0; k < static_cast<int>(previous.size()); ++k)
+        if (previous[k].choice.pitch >= 0 &&
+            (mayChange(previous[k].choice, u) || search.silent[f]) &&
+            previous[k].total + kReleaseCost < rest.total) {
+          rest.total = previous[k].total + kReleaseCost;
+          rest.previous = k;
+        }
+      if (rest.previous >= 0) {
+        rest.total += frame.restCost;
+        beam.push_back(rest);
+      }
+    }
+    // New notes, each from its cheapest way in.
+    for (const Candidate& c : frame.list) {
+      Entry entry;
+      entry.choice = {c.pitch, c.program, c.volume, 0};
+      entry.total = std::numeric_limits<float>::max();
+      for (int k = 0; k < static_cast<int>(previous.size()); ++k) {
+        const ChannelChoice& from = previous[k].choice;
+        float change = kChangeCost;
+        if (!fm && from.pitch >= 0 && sameNote(from, entry.choice)) {
+          if (from.volume == c.volume) continue;  // that is the held note
+          change = kVolumeChangeCost;
+        } else if (from.pitch >= 0 && !mayChange(from, u)) {
+          continue;
+        }
+        if (previous[k].total + change < entry.total) {
+          entry.total = previous[k].total + change;
+          entry.previous = k;
+        }
+      }
+      if (entry.previous < 0) continue;
+      entry.total += c.cost;
+      beam.push_back(entry);
+    }
+    prune(beam, fm);
+    previous = beam;
+    if (progress && f % 1024 == 0 && !progress(0.9 + 0.1 * f / recording.frames)) return {};
+  }
+  ChannelPath path(static_cast<std::size_t>(recording.frames));
+  int k = 0;  // the beams are sorted: the best path ends at entry 0
+  for (int f = recording.frames - 1; f >= 0; --f) {
+    const Entry& e = beams[f][k];
+    path[f] = e.choice;
+    k = e.previous;
+  }
+  return path;
+}
+
+void addPath(const ChannelPath& path, const ChipTables& tables, int sixtiethsPerFrame, float sign,
+             std::vector<float>& base) {
+  BandPowers scratch;
+  for (std::size_t f = 0; f < path.size(); ++f) {
+    if (path[f].pitch < 0) continue;
+    const float* s = spectrumOf(tables, path[f], sixtiethsPerFrame, scratch);
+    const float scale = sign * static_cast<float>(tables.volumePower(path[f].volume));
+    float* out = base.data() + f * player::kBandCount;
+    for (int b = 0; b < player::kBandCount; ++b) out[b] = std::max(0.0f, out[b] + scale * s[b]);
+  }
+}
+
+double totalCost(const RecordingFrames& recording, const std::vector<float>& base) {
+  double sum = 0;
+  for (int f = 0; f < recording.frames; ++f)
+    sum += FrameTarget(recording.at(f)).cost(base.data() + std::size_t(f) * player::kBandCount);
+  return sum;
+}
+
+}  // namespace imitate

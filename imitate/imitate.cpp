@@ -1,0 +1,206 @@
+#include "imitate/imitate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "imitate/channel_search.h"
+#include "imitate/chip_tables.h"
+#include "imitate/mml_text.h"
+#include "imitate/recording.h"
+#include "imitate/waveform_estimate.h"
+#include "player/mixer.h"
+#include "player/timeline.h"
+
+namespace imitate {
+namespace {
+
+// Frames quieter than this (RMS, -60 dB of full scale, where the comparison
+// figure stops counting) get rests on every channel.
+constexpr float kSilentRms = 32768.0f / 1000.0f;
+// Rounds of the search after the first: each channel is searched again
+// against what the others finally play.
+constexpr int kRefinements = 1;
+
+// One stage's share of the whole progress.
+class Stage {
+ public:
+  Stage(ImitateHost* host, double from, double span) : host_(host), from_(from), span_(span) {}
+  bool report(double done) const {
+    if (host_ == nullptr) return true;
+    host_->progress(from_ + span_ * std::clamp(done, 0.0, 1.0));
+    return !host_->stopRequested();
+  }
+
+ private:
+  ImitateHost* host_;
+  double from_, span_;
+};
+
+// Passes a stage's progress on to the host, for code that takes a host.
+class StageHost : public ImitateHost {
+ public:
+  explicit StageHost(const Stage& stage) : stage_(stage) {}
+  void progress(double done) override { stopped_ = !stage_.report(done); }
+  bool stopRequested() override { return stopped_; }
+
+ private:
+  const Stage& stage_;
+  bool stopped_ = false;
+};
+
+// RMS of one channel of the chip at its loudest in the preview's mix.
+double loudestChannelRms(player::Chip chip) {
+  player::Timeline timeline;
+  timeline.channels.push_back({chip == player::Chip::psg   ? 0
+                               : chip == player::Chip::scc ? 3
+                                                           : 8,
+                               {}});
+  const double gain = player::channelGain(timeline);
+  // The PSG's square swings +-0.8; the SCC's and FM's sines +-1.
+  return gain * (chip == player::Chip::psg ? 0.8 : std::sqrt(0.5));
+}
+
+// One gain for the whole file: none, unless the recording's loudest frame is
+// louder than one of the chip's channels can play (a louder target would only
+// make the search double a note in unison to reach its level).
+double fileGain(const RecordingFrames& recording, player::Chip chip) {
+  const float loudest = recording.loudness.empty() ? 0.0f
+                                                   : *std::max_element(recording.loudness.begin(),
+                                                                       recording.loudness.end());
+  const double capacity = loudestChannelRms(chip);
+  return loudest > capacity ? capacity / loudest : 1.0;
+}
+
+struct Search {
+  const RecordingFrames& recording;
+  std::vector<bool> silent;
+  int threads;
+};
+
+// Searches every channel in turn against the ones before it, then each again
+// against all the others. Empty when stopped.
+std::vector<ChannelPath> searchAll(const Search& s, const ChipTables& tables,
+                                   const std::vector<std::vector<int>>& programs,
+                                   const Stage& stage) {
+  const int channels = static_cast<int>(programs.size());
+  std::vector<float> base(s.recording.power.size(), 0.0f);
+  std::vector<ChannelPath> paths(static_cast<std::size_t>(channels));
+  const int searches = channels * (1 + kRefinements);
+  for (int n = 0; n < searches; ++n) {
+    const int c = n % channels;
+    if (!paths[c].empty()) addPath(paths[c], tables, s.recording.sixtiethsPerFrame, -1.0f, base);
+    const ChannelSearch search{s.recording, s.silent, tables, programs[c], s.threads};
+    paths[c] = searchChannel(search, base,
+                             [&](double done) { return stage.report((n + done) / searches); });
+    if (paths[c].empty()) return {};
+    addPath(paths[c], tables, s.recording.sixtiethsPerFrame, 1.0f, base);
+  }
+  return paths;
+}
+
+std::vector<std::vector<int>> everyProgramOnEachChannel(int programs, int channels) {
+  std::vector<int> all(static_cast<std::size_t>(programs));
+  for (int i = 0; i < programs; ++i) all[i] = i;
+  return std::vector<std::vector<int>>(static_cast<std::size_t>(channels), all);
+}
+
+// Waveforms that a first SCC search chooses among before the channels' own
+// tables are known: a sine, a sawtooth, a square and a narrow pulse.
+player::WaveformSet firstWaveforms() {
+  player::WaveformSet set(4);
+  set[0] = player::builtInWaveform();
+  for (int k = 0; k < 32; ++k) {
+    set[1][k] = static_cast<std::int8_t>(127 - 8 * k);
+    set[2][k] = static_cast<std::int8_t>(k < 16 ? 127 : -128);
+    set[3][k] = static_cast<std::int8_t>(k < 8 ? 127 : -42);
+  }
+  return set;
+}
+
+// On the SCC: a first search among general waveforms finds the notes, each
+// channel's own table is then estimated from the recording at those notes
+// (channels 4 and 5 share one, as on the chip), and a second search plays
+// every channel with its own table.
+std::vector<ChannelPath> imitateScc(std::span<const std::int16_t> samples, const Search& s,
+                                    const ImitateSettings& settings, int channels,
+                                    ImitateHost* host, Imitation& result, std::vector<int>& numbers,
+                                    std::shared_ptr<const ChipTables>& tables) {
+  const player::WaveformSet first = firstWaveforms();
+  const ChipTables firstTables(player::Chip::scc, {0, 1, 2, 3}, first, settings.detune, s.threads);
+  const std::vector<ChannelPath> firstPaths =
+      searchAll(s, firstTables, everyProgramOnEachChannel(4, channels), Stage(host, 0.15, 0.35));
+  if (firstPaths.empty()) return {};
+  const int tableCount = std::min(channels, 4);
+  for (int c = 0; c < channels; ++c) numbers.push_back(std::min(c, 3));
+  for (int t = 0; t < tableCount; ++t) {
+    std::vector<const ChannelPath*> sharing;
+    for (int c = 0; c < channels; ++c)
+      if (numbers[c] == t) sharing.push_back(&firstPaths[c]);
+    result.waveforms.push_back(
+        estimateWaveform(samples, sharing, firstTables, s.recording.sixtiethsPerFrame));
+  }
+  std::vector<int> programNumbers(static_cast<std::size_t>(tableCount));
+  for (int t = 0; t < tableCount; ++t) programNumbers[t] = t;
+  tables = std::make_shared<const ChipTables>(player::Chip::scc, programNumbers, result.waveforms,
+                                              settings.detune, s.threads);
+  std::vector<std::vector<int>> programs;
+  for (int c = 0; c < channels; ++c) programs.push_back({numbers[c]});
+  return searchAll(s, *tables, programs, Stage(host, 0.5, 0.5));
+}
+
+}  // namespace
+
+ImitateStatus imitateSound(std::span<const std::int16_t> samples, const ImitateSettings& settings,
+                           ImitateHost* host, Imitation& result) {
+  result = {};
+  if (std::int64_t(samples.size()) > player::kDefaultMaxSixtieths * player::kSamplesPerSixtieth)
+    return ImitateStatus::tooLong;
+  const int threads = settings.threads > 0
+                          ? settings.threads
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int channels = settings.chip == player::Chip::psg ? 3 : std::clamp(settings.channels, 1, 5);
+  const int sixtiethsPerFrame = 60 / std::clamp(settings.unit, 15, 60);
+  RecordingFrames recording;
+  const Stage measuring(host, 0.0, 0.15);
+  StageHost measuringHost(measuring);
+  if (!measureRecording(samples, sixtiethsPerFrame, threads, host ? &measuringHost : nullptr,
+                        recording))
+    return ImitateStatus::stopped;
+  Search s{recording, std::vector<bool>(static_cast<std::size_t>(recording.frames)), threads};
+  for (int f = 0; f < recording.frames; ++f) s.silent[f] = recording.loudness[f] < kSilentRms;
+  const double gain = fileGain(recording, settings.chip) * settings.gain;
+  for (float& p : recording.power) p *= static_cast<float>(gain * gain);
+
+  std::shared_ptr<const ChipTables> tables;
+  std::vector<ChannelPath> paths;
+  TextLayout layout{settings.tempo, settings.compensation, sixtiethsPerFrame, {}};
+  if (settings.chip == player::Chip::scc) {
+    paths =
+        imitateScc(samples, s, settings, channels, host, result, layout.waveformNumbers, tables);
+  } else {
+    tables = sharedTables(settings.chip, settings.detune, threads);
+    paths = searchAll(s, *tables, everyProgramOnEachChannel(tables->programCount(), channels),
+                      Stage(host, 0.15, 0.85));
+  }
+  if (paths.empty()) {
+    result = {};
+    return ImitateStatus::stopped;
+  }
+  result.mml = mmlText(*tables, paths, layout);
+  return ImitateStatus::done;
+}
+
+std::string waveformFileText(const player::WaveformSet& waveforms) {
+  std::string text;
+  for (const player::Waveform& wave : waveforms) {
+    for (std::size_t k = 0; k < wave.size(); ++k) {
+      if (k > 0) text += ' ';
+      text += std::to_string(int(wave[k]));
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace imitate

@@ -1,0 +1,252 @@
+// What the window reads and writes: opening a sound (menu, recent files,
+// drag and drop), saving the MML text and the exports.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStringDecoder>
+#include <QUndoStack>
+
+#include "desktop/file_chooser.h"
+#include "studio/exports.h"
+#include "studio/ui/channel_switches.h"
+#include "studio/ui/mml_editor.h"
+#include "studio/ui/piano_roll_view.h"
+#include "studio/ui/settings_panel.h"
+#include "studio/ui/spectrogram_view.h"
+#include "studio/ui/studio_window.h"
+#include "studio/ui/utf8_text.h"
+#include "studio/ui/window_texts.h"
+#include "track/whole_file.h"
+
+namespace studio::ui {
+namespace {
+
+constexpr int kRecentCount = 8;
+
+}  // namespace
+
+void StudioWindow::chooseFile() {
+  const dialog_kit::OpenFileRequest request{
+      tr("Sounds and MML texts (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt)"),
+      QStringLiteral("*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt"), QString()};
+  if (const std::optional<QString> chosen = files_.chooseFile(this, request)) openFile(*chosen);
+}
+
+// The sound is read on a worker; the work shown stays until it has been read.
+void StudioWindow::openFile(const QString& path) {
+  if (!mayReplaceEdit()) return;
+  if (QFileInfo(path).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0) {
+    openText(path);
+    return;
+  }
+  showStatus(tr("Reading %1").arg(QFileInfo(path).fileName()));
+  progress_->setValue(0);
+  progress_->setFormat(tr("Reading"));
+  progress_->show();
+  const quint64 opening = ++openings_;
+  loader_.start([this, opening, path, file = toUtf8(path)]() -> LatestTask::Finish {
+    auto sound = std::make_shared<LoadedSound>(loadSound(file));
+    return [this, opening, path, sound] {
+      if (opening == openings_) soundLoaded(path, std::move(*sound));
+    };
+  });
+}
+
+void StudioWindow::soundLoaded(const QString& path, LoadedSound sound) {
+  progress_->hide();
+  if (sound.problem != LoadProblem::none) {
+    showStatus(WindowTexts::openFailed(sound.problem, QFileInfo(path).fileName()));
+    emit opened(false);
+    emit analysisEnded(false);
+    return;
+  }
+  startWork(path);
+  soundPath_ = path;
+  waveBytes_ = sound.waveBytes;
+  axis_.setLength(sound.mono.seconds());
+  spectrogram_->setSound(std::move(sound.mono));
+  playback_.setSound(Playback::Which::original, std::move(sound.samples), sound.channels);
+  playback_.switchTo(Playback::Which::preview);
+  emit opened(true);
+  startAnalysis();
+}
+
+// An MML text plays at the panel's tempo and compensation; it is opened even
+// when it does not read well, so that it can be mended in the editor.
+void StudioWindow::openText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    showStatus(WindowTexts::openFailed(LoadProblem::unreadable, QFileInfo(path).fileName()));
+    emit opened(false);
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString decoded = utf8.decode(bytes);
+  if (bytes.contains('\0') || utf8.hasError()) {
+    showStatus(WindowTexts::notAText(QFileInfo(path).fileName()));
+    emit opened(false);
+    return;
+  }
+  Q_UNUSED(decoded);
+  startWork(path);
+  textPath_ = path;
+  crlf_ = bytes.contains("\r\n");
+  baseline_ = bytes.toStdString();
+  showText(baseline_);
+  showStatus(tr("Opened %1").arg(QFileInfo(path).fileName()));
+  emit opened(true);
+  layOutText();
+  updateActions();
+}
+
+// Everything of the work before goes; `path` starts the new one.
+void StudioWindow::startWork(const QString& path) {
+  playback_.clear();
+  runner_.cancel();
+  renderer_.cancel();
+  history_->clear();
+  soundPath_.clear();
+  textPath_.clear();
+  waveBytes_.reset();
+  trackReady_ = false;
+  generation_ = {};
+  text_.clear();
+  baseline_.clear();
+  layout_ = {};
+  preview_.reset();
+  mmlView_->setText(QString());
+  mmlView_->clearProblem();
+  spectrogram_->clear();
+  pianoRoll_->clear();
+  switches_->setChannels({});
+  axis_.setLength(0);
+  rememberRecent(path);
+  updateTitle();
+  updateActions();
+}
+
+// An edit that is not saved is lost only when the person says so.
+bool StudioWindow::mayReplaceEdit() {
+  if (!modified()) return true;
+  switch (asker_(tr("The MML text has edits that are not saved. Save them first?"))) {
+    case Answer::save:
+      return save();
+    case Answer::discard:
+      return true;
+    case Answer::cancel:
+      return false;
+  }
+  return false;
+}
+
+bool StudioWindow::save() {
+  if (text_.empty()) return false;
+  return saveTo(fromUtf8(mmlPath()));
+}
+
+bool StudioWindow::saveTo(const QString& path) {
+  if (text_.empty()) return false;
+  if (panel_->refusal().field != Field::none) {
+    showStatus(WindowTexts::saveRefused(panel_->refusal(), panel_->settings()));
+    return false;
+  }
+  const std::string target = toUtf8(path);
+  // The generated text is the generator's own file, byte for byte.
+  const std::string error = text_ == generation_.mml
+                                ? copyWhole(work_.mmlPath(), target)
+                                : track::writeWholeFile(target, text_.data(), text_.size());
+  if (!error.empty()) {
+    showStatus(WindowTexts::writeFailed(path));
+    return false;
+  }
+  baseline_ = text_;
+  if (!textPath_.isEmpty()) textPath_ = path;
+  showStatus(tr("Saved %1").arg(path));
+  updateTitle();
+  return true;
+}
+
+void StudioWindow::chooseSavePlace() {
+  if (text_.empty()) return;
+  const QString path = QFileDialog::getSaveFileName(this, tr("Save MML As"), fromUtf8(mmlPath()),
+                                                    tr("MML text (*.txt)"));
+  if (!path.isEmpty()) saveTo(path);
+}
+
+bool StudioWindow::exportFile(Export what) {
+  const bool needsTrack = what == Export::track || what == Export::spectrogram;
+  if (needsTrack ? !trackReady_ : text_.empty()) return false;
+  // The piano roll picture is the generator's, of the generated text.
+  if (what == Export::pianoRoll && text_ != generation_.mml) {
+    showStatus(tr("The piano roll picture is made of the generated text; undo the edits first"));
+    return false;
+  }
+  const bool needsPreview =
+      what == Export::previewWave || what == Export::stems || what == Export::vgm;
+  if (needsPreview && preview() == nullptr) {
+    showStatus(tr("The preview is still being made; try again in a moment"));
+    return false;
+  }
+  std::string error;
+  std::vector<std::string> written;
+  const std::string sound = toUtf8(soundPath_);
+  switch (what) {
+    case Export::track:
+      error = copyWhole(work_.trackPath(), trackPathFor(sound));
+      if (error.empty()) written.push_back(trackPathFor(sound));
+      break;
+    case Export::previewWave:
+      written = exportPreviewWave(*preview(), mmlPath(), error);
+      break;
+    case Export::stems:
+      written = exportStems(*preview(), mmlPath(), error);
+      break;
+    case Export::vgm:
+      written = exportVgm(*preview(), mmlPath(), error);
+      break;
+    case Export::spectrogram:
+      written = exportSpectrogram(analysisControls(result_, sound), work_.trackPath(),
+                                  spectrogramPathFor(trackPathFor(sound)), error);
+      break;
+    case Export::pianoRoll:
+      written = exportPianoRoll(generation_.played, mmlPath(), pianoRollPathFor(mmlPath()), error);
+      break;
+  }
+  if (!error.empty()) {
+    showStatus(
+        WindowTexts::writeFailed(fromUtf8(written.empty() ? trackPathFor(sound) : written.back())));
+    return false;
+  }
+  showStatus(written.size() == 1 ? tr("Exported %1").arg(fromUtf8(written.front()))
+                                 : tr("Exported %1 files beside the sound").arg(written.size()));
+  return true;
+}
+
+void StudioWindow::rememberRecent(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  recent_.removeAll(absolute);
+  recent_.prepend(absolute);
+  while (recent_.size() > kRecentCount) recent_.removeLast();
+  store_.setValue(QStringLiteral("recentFiles"), recent_);
+  rebuildRecentMenu();
+}
+
+void StudioWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+void StudioWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  openFile(urls.first().toLocalFile());
+}
+
+}  // namespace studio::ui
