@@ -21,6 +21,7 @@
 #include "studio/ui/settings_panel.h"
 #include "studio/ui/settings_store.h"
 #include "studio/ui/spectrogram_view.h"
+#include "studio/ui/transport_bar.h"
 #include "studio/ui/utf8_text.h"
 #include "studio/ui/window_history.h"
 
@@ -128,10 +129,19 @@ void StudioWindow::connectParts() {
   connect(&playback_, &Playback::error, this, &StudioWindow::playbackFailed);
   connect(&playback_, &Playback::playingChanged, this, [this] { updateActions(); });
   connect(&playback_, &Playback::positionChanged, this, &StudioWindow::cursorMoved);
+  connect(&playback_, &Playback::loopChanged, this, [this] {
+    for (TimelineView* view :
+         {static_cast<TimelineView*>(spectrogram_), static_cast<TimelineView*>(pianoRoll_)})
+      view->setLoop(playback_.loopFrom(), playback_.loopTo(), playback_.looping());
+  });
   connect(switches_, &ChannelSwitches::changed, this, &StudioWindow::applyMix);
   for (TimelineView* view :
        {static_cast<TimelineView*>(spectrogram_), static_cast<TimelineView*>(pianoRoll_)}) {
     connect(view, &TimelineView::seekRequested, &playback_, &Playback::seek);
+    connect(view, &TimelineView::loopChosen, this, [this](double from, double to) {
+      playback_.setLoop(from, to);
+      playback_.setLooping(true);
+    });
     connect(view, &TimelineView::readOut, readOut_, &QLabel::setText);
     connect(view, &TimelineView::axisChanged, this, [this] {
       spectrogram_->refresh();
@@ -224,7 +234,7 @@ void StudioWindow::updateActions() {
   }
   cancelAction_->setEnabled(runner_.running());
   const bool original = playback_.current() == Playback::Which::original;
-  playAction_->setEnabled(playback_.hasSound(playback_.current()));
+  transport_->refresh();
   abAction_->setEnabled(playback_.hasSound(Playback::Which::original) &&
                         playback_.hasSound(Playback::Which::preview));
   const QString source = original ? tr("Original") : tr("Chip preview");

@@ -47,6 +47,7 @@ class MmlEditor;
 class PianoRollView;
 class SettingsPanel;
 class SpectrogramView;
+class TransportBar;
 
 class StudioWindow final : public QMainWindow {
   Q_OBJECT
@@ -182,6 +183,7 @@ class StudioWindow final : public QMainWindow {
   QAction* saveAsAction_ = nullptr;
   QList<QAction*> exportActions_;
   QAction* cancelAction_ = nullptr;
+  TransportBar* transport_ = nullptr;
   QAction* playAction_ = nullptr;
   QAction* abAction_ = nullptr;
 
