@@ -227,18 +227,25 @@ class StudioSoundTest : public ::testing::Test {
   void SetUp() override {
     world_.start();
     if (HasFatalFailure()) return;
-    testing_support::writeBytes(dir_.file("song.wav"), chordWave(seconds_));
     static char name[] = "tonalyx-studio";
     static char* argv[] = {name, nullptr};
     app_ = std::make_unique<QApplication>(argc_, argv);
     store_ = std::make_unique<QSettings>(QString::fromStdString(dir_.file("studio.ini")),
                                          QSettings::IniFormat);
-    window_ = launchStudio(
-        {QStringLiteral("tonalyx-studio"), QString::fromStdString(dir_.file("song.wav"))}, files_,
-        *store_);
-    QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
-    ASSERT_TRUE(ended.wait(60'000));
-    ASSERT_TRUE(ended.front().front().toBool()) << window_->statusText().toStdString();
+  }
+
+  // Opens `name` (in the test's folder) as from the command line and waits
+  // for its analysis, if it is a sound, and its first preview.
+  void launch(const std::string& name) {
+    const bool sound = name.ends_with(".wav");
+    window_ =
+        launchStudio({QStringLiteral("tonalyx-studio"), QString::fromStdString(dir_.file(name))},
+                     files_, *store_);
+    if (sound) {
+      QSignalSpy analysed(window_.get(), &StudioWindow::analysisEnded);
+      ASSERT_TRUE(analysed.wait(60'000));
+      ASSERT_TRUE(analysed.front().front().toBool()) << window_->statusText().toStdString();
+    }
     waitForPreview();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     // Xvfb runs no window manager to give the window the focus.
@@ -266,7 +273,6 @@ class StudioSoundTest : public ::testing::Test {
 
   Playback& playback() { return window_->playback(); }
 
-  double seconds_ = 3.0;
   int argc_ = 1;
   TempDir dir_;
   SoundWorld world_{dir_};
@@ -277,6 +283,9 @@ class StudioSoundTest : public ::testing::Test {
 };
 
 TEST_F(StudioSoundTest, PlaysASecondOfThePreviewIntoTheSoundServer) {
+  testing_support::writeBytes(dir_.file("song.wav"), chordWave(3.0));
+  launch("song.wav");
+  ASSERT_FALSE(HasFatalFailure());
   world_.waitForTheRecorder();
   press(Qt::Key_Space);
   EXPECT_TRUE(playback().playing()) << window_->statusText().toStdString();
@@ -321,8 +330,6 @@ struct CursorReading {
 
 class StudioChangesWhilePlaying : public StudioSoundTest {
  protected:
-  StudioChangesWhilePlaying() { seconds_ = 10.0; }
-
   // Plays on, noting the cursor, until it has moved `seconds` further.
   void playOn(double seconds) {
     const double until = playback().position() + seconds;
@@ -345,6 +352,133 @@ class StudioChangesWhilePlaying : public StudioSoundTest {
     return std::llround(before->position * kRate) + (recorded - before->recorded);
   }
 
+  // Plays from `from` seconds, makes each change in turn while it plays
+  // (the window's thread held up once before, as on a busy machine), then
+  // checks the recording: no gap, each change heard, the cursor on the sound.
+  void playThrough(std::vector<Change>& changes, double from = 0.0) {
+    playback().seek(from);
+    world_.waitForTheRecorder();
+    window_->spectrogram().setFocus();
+    press(Qt::Key_Space);
+    ASSERT_TRUE(playback().playing()) << window_->statusText().toStdString();
+    playOn(0.4);
+    // The window's thread busy for a third of a second: the sound plays on.
+    const auto busyUntil = Clock::now() + std::chrono::milliseconds(330);
+    while (Clock::now() < busyUntil) {
+    }
+    playOn(0.4);
+    for (Change& change : changes) {
+      SCOPED_TRACE(change.what);
+      waitForPreview();
+      change.before = soundOf(playback(), playback().current());
+      change.recordedAt = world_.recorded();
+      QSignalSpy ready(window_.get(), &StudioWindow::previewReady);
+      change.make();
+      change.first = playback().sound(playback().current());
+      if (change.newPreview) {
+        ASSERT_TRUE(ready.count() > 0 || ready.wait(30'000));
+      }
+      change.after = soundOf(playback(), playback().current());
+      playOn(0.6);
+    }
+    const std::int64_t pausedAt = world_.recorded();
+    window_->spectrogram().setFocus();
+    press(Qt::Key_Space);
+    EXPECT_FALSE(playback().playing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world_.recorded() > pausedAt + kRate / 5; }, 10'000));
+    const std::vector<std::int16_t> heard = world_.stopRecording();
+
+    // No silence where the preview sounds: from the first sound to the pause.
+    std::int64_t first = 0;
+    while (first < pausedAt && std::abs(heard[first]) < 300) ++first;
+    std::int64_t longestGap = 0;
+    std::int64_t longestGapAt = 0;
+    for (std::int64_t at = first, run = 0; at < pausedAt; ++at) {
+      run = std::abs(heard[at]) <= 2 ? run + 1 : 0;
+      const bool ends = run > 0 && (at + 1 == pausedAt || std::abs(heard[at + 1]) > 2);
+      if (!ends || run <= longestGap) continue;
+      // A rest of the text itself is no gap.
+      const std::int64_t frame = cursorAt(at - run / 2);
+      bool rest = false;
+      for (const Change& change : changes)
+        rest = rest || (silentAround(change.before, frame, run / 2 + kRate / 50) &&
+                        silentAround(change.after, frame, run / 2 + kRate / 50));
+      if (!rest) {
+        longestGap = run;
+        longestGapAt = at - run;
+      }
+    }
+    for (const Change& change : changes)
+      std::printf("%s at %.3f s\n", change.what, static_cast<double>(change.recordedAt) / kRate);
+    std::printf("longest gap at %.3f s\n", static_cast<double>(longestGapAt) / kRate);
+    std::printf("longest gap: %.2f ms\n", 1000.0 * static_cast<double>(longestGap) / kRate);
+    EXPECT_LE(longestGap, kRate * 5 / 1000) << "a run of silence in the sound";
+
+    // After each change the new preview is heard by the next one, where the
+    // cursor says; the first ten milliseconds more like it than like the old
+    // one tell how long it took.
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      const Change& change = changes[i];
+      SCOPED_TRACE(change.what);
+      const std::int64_t end = i + 1 < changes.size() ? changes[i + 1].recordedAt : pausedAt;
+      const std::int64_t settled = end - kRate / 10;
+      const Match now =
+          find(heard, settled, kRate / 20, change.after, cursorAt(settled), kRate / 10);
+      EXPECT_GT(now.likeness, 0.95) << "the new preview is not what is heard";
+      const Match old =
+          find(heard, settled, kRate / 20, change.before, cursorAt(settled), kRate / 10);
+      if (old.likeness > 0.95) continue;  // the same sound: a tempo change of a steady chord
+      const std::vector<std::int16_t> first = samplesOf(change.first);
+      std::int64_t switched = change.recordedAt;
+      for (; switched < settled; switched += kRate / 200) {
+        const std::int64_t near = cursorAt(switched);
+        const double newer =
+            std::max(find(heard, switched, kRate / 100, first, near, kRate / 40).likeness,
+                     find(heard, switched, kRate / 100, change.after, near, kRate / 40).likeness);
+        const Match older = find(heard, switched, kRate / 100, change.before, near, kRate / 40);
+        if (newer > 0.98 && newer > older.likeness) break;
+      }
+      const double latency = static_cast<double>(switched - change.recordedAt) / kRate;
+      std::printf("%s heard after %.0f ms\n", change.what, 1000.0 * latency);
+      // Well within the time the sound is heard at all on a busy machine.
+      EXPECT_LT(latency, 0.5) << "the change was heard late";
+    }
+
+    // The cursor shows the frame heard: the recording's last frames at each
+    // reading are the preview where the cursor was then.
+    std::vector<std::vector<std::int16_t>> firsts;
+    for (const Change& change : changes) firsts.push_back(samplesOf(change.first));
+    int checked = 0;
+    int found = 0;
+    for (std::size_t i = 0; i < readings_.size(); i += 5) {
+      const CursorReading& reading = readings_[i];
+      if (reading.position < from + 0.3) continue;
+      std::vector<const std::vector<std::int16_t>*> sounds{&changes.front().before};
+      bool settled = true;
+      for (std::size_t c = 0; c < changes.size(); ++c) {
+        if (reading.recorded < changes[c].recordedAt) break;
+        sounds = {&firsts[c], &changes[c].after};
+        settled = reading.recorded > changes[c].recordedAt + kRate * 3 / 10;
+      }
+      if (!settled) continue;
+      const std::int64_t count = kRate / 50;
+      Match there;
+      for (const std::vector<std::int16_t>* sound : sounds) {
+        const Match match = find(heard, reading.recorded - count, count, *sound,
+                                 std::llround(reading.position * kRate) - count, kRate / 2);
+        if (match.likeness > there.likeness) there = match;
+      }
+      ++checked;
+      // Not where a crossfade lies in the stretch compared.
+      if (there.likeness < 0.95) continue;
+      const double ahead = reading.position - static_cast<double>(there.frame + count) / kRate;
+      EXPECT_LT(std::abs(ahead), 0.1) << "the cursor at " << reading.position;
+      ++found;
+    }
+    EXPECT_GT(checked, 5);
+    EXPECT_GE(found * 5, checked * 4) << "the sound near the cursor is not the preview";
+  }
+
   std::vector<CursorReading> readings_;
 };
 
@@ -352,6 +486,9 @@ class StudioChangesWhilePlaying : public StudioSoundTest {
 // edit of the text, each made while the preview plays, with the window's
 // thread held up once as on a busy machine.
 TEST_F(StudioChangesWhilePlaying, AreHeardAtOnceAndNeverBreakTheSound) {
+  testing_support::writeBytes(dir_.file("song.wav"), chordWave(10.0));
+  launch("song.wav");
+  ASSERT_FALSE(HasFatalFailure());
   SettingsPanel& panel = window_->settingsPanel();
   auto* tempo = panel.findChild<QLineEdit*>(QStringLiteral("tempo"));
   auto* detune = panel.findChild<QCheckBox*>(QStringLiteral("detune"));
@@ -392,125 +529,46 @@ TEST_F(StudioChangesWhilePlaying, AreHeardAtOnceAndNeverBreakTheSound) {
        }},
   };
 
-  world_.waitForTheRecorder();
-  window_->spectrogram().setFocus();
-  press(Qt::Key_Space);
-  ASSERT_TRUE(playback().playing()) << window_->statusText().toStdString();
-  playOn(0.4);
-  // The window's thread busy for a third of a second: the sound plays on.
-  const auto busyUntil = Clock::now() + std::chrono::milliseconds(330);
-  while (Clock::now() < busyUntil) {
-  }
-  playOn(0.4);
-  for (Change& change : changes) {
-    SCOPED_TRACE(change.what);
-    waitForPreview();
-    change.before = soundOf(playback(), playback().current());
-    change.recordedAt = world_.recorded();
-    QSignalSpy ready(window_.get(), &StudioWindow::previewReady);
-    change.make();
-    change.first = playback().sound(playback().current());
-    if (change.newPreview) {
-      ASSERT_TRUE(ready.count() > 0 || ready.wait(30'000));
-    }
-    change.after = soundOf(playback(), playback().current());
-    playOn(0.6);
-  }
-  const std::int64_t pausedAt = world_.recorded();
-  window_->spectrogram().setFocus();
-  press(Qt::Key_Space);
-  EXPECT_FALSE(playback().playing());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return world_.recorded() > pausedAt + kRate / 5; }, 10'000));
-  const std::vector<std::int16_t> heard = world_.stopRecording();
+  playThrough(changes);
+}
 
-  // No silence where the preview sounds: from the first sound to the pause.
-  std::int64_t first = 0;
-  while (first < pausedAt && std::abs(heard[first]) < 300) ++first;
-  std::int64_t longestGap = 0;
-  std::int64_t longestGapAt = 0;
-  for (std::int64_t at = first, run = 0; at < pausedAt; ++at) {
-    run = std::abs(heard[at]) <= 2 ? run + 1 : 0;
-    const bool ends = run > 0 && (at + 1 == pausedAt || std::abs(heard[at + 1]) > 2);
-    if (!ends || run <= longestGap) continue;
-    // A rest of the text itself is no gap.
-    const std::int64_t frame = cursorAt(at - run / 2);
-    bool rest = false;
-    for (const Change& change : changes)
-      rest = rest || (silentAround(change.before, frame, run / 2 + kRate / 50) &&
-                      silentAround(change.after, frame, run / 2 + kRate / 50));
-    if (!rest) {
-      longestGap = run;
-      longestGapAt = at - run;
+// Five minutes of a three-note chord changing every two seconds, opened as
+// an MML text and heard from three and a half minutes in: a new tempo and
+// an edit are heard there at once, not once the whole text is rendered.
+TEST_F(StudioChangesWhilePlaying, FarIntoAFiveMinuteTextTooAChangeIsHeardAtOnce) {
+  std::string text;
+  const char* notes[] = {"C%192 D%192 ", "E%192 F%192 ", "G%192 A%192 "};
+  for (int channel = 0; channel < 3; ++channel)
+    for (int line = 0; line < 15; ++line) {
+      text += std::string(1, "456"[channel]) + " V15 O4";
+      for (int pair = 0; pair < 5; ++pair) text += notes[channel];
+      text += "\n";
     }
-  }
-  for (const Change& change : changes)
-    std::printf("%s at %.3f s\n", change.what, static_cast<double>(change.recordedAt) / kRate);
-  std::printf("longest gap at %.3f s\n", static_cast<double>(longestGapAt) / kRate);
-  std::printf("longest gap: %.2f ms\n", 1000.0 * static_cast<double>(longestGap) / kRate);
-  EXPECT_LE(longestGap, kRate * 5 / 1000) << "a run of silence in the sound";
-
-  // After each change the new preview is heard by the next one, where the
-  // cursor says; the first ten milliseconds more like it than like the old
-  // one tell how long it took.
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    const Change& change = changes[i];
-    SCOPED_TRACE(change.what);
-    const std::int64_t end = i + 1 < changes.size() ? changes[i + 1].recordedAt : pausedAt;
-    const std::int64_t settled = end - kRate / 10;
-    const Match now = find(heard, settled, kRate / 20, change.after, cursorAt(settled), kRate / 10);
-    EXPECT_GT(now.likeness, 0.95) << "the new preview is not what is heard";
-    const Match old =
-        find(heard, settled, kRate / 20, change.before, cursorAt(settled), kRate / 10);
-    if (old.likeness > 0.95) continue;  // the same sound: a tempo change of a steady chord
-    const std::vector<std::int16_t> first = samplesOf(change.first);
-    std::int64_t switched = change.recordedAt;
-    for (; switched < settled; switched += kRate / 200) {
-      const std::int64_t near = cursorAt(switched);
-      const double newer =
-          std::max(find(heard, switched, kRate / 100, first, near, kRate / 40).likeness,
-                   find(heard, switched, kRate / 100, change.after, near, kRate / 40).likeness);
-      const Match older = find(heard, switched, kRate / 100, change.before, near, kRate / 40);
-      if (newer > 0.98 && newer > older.likeness) break;
-    }
-    const double latency = static_cast<double>(switched - change.recordedAt) / kRate;
-    std::printf("%s heard after %.0f ms\n", change.what, 1000.0 * latency);
-    // Well within the time the sound is heard at all on a busy machine.
-    EXPECT_LT(latency, 0.5) << "the change was heard late";
-  }
-
-  // The cursor shows the frame heard: the recording's last frames at each
-  // reading are the preview where the cursor was then.
-  std::vector<std::vector<std::int16_t>> firsts;
-  for (const Change& change : changes) firsts.push_back(samplesOf(change.first));
-  int checked = 0;
-  int found = 0;
-  for (std::size_t i = 0; i < readings_.size(); i += 5) {
-    const CursorReading& reading = readings_[i];
-    if (reading.position < 0.3) continue;
-    std::vector<const std::vector<std::int16_t>*> sounds{&changes.front().before};
-    bool settled = true;
-    for (std::size_t c = 0; c < changes.size(); ++c) {
-      if (reading.recorded < changes[c].recordedAt) break;
-      sounds = {&firsts[c], &changes[c].after};
-      settled = reading.recorded > changes[c].recordedAt + kRate * 3 / 10;
-    }
-    if (!settled) continue;
-    const std::int64_t count = kRate / 50;
-    Match there;
-    for (const std::vector<std::int16_t>* sound : sounds) {
-      const Match match = find(heard, reading.recorded - count, count, *sound,
-                               std::llround(reading.position * kRate) - count, kRate / 2);
-      if (match.likeness > there.likeness) there = match;
-    }
-    ++checked;
-    // Not where a crossfade lies in the stretch compared.
-    if (there.likeness < 0.95) continue;
-    const double ahead = reading.position - static_cast<double>(there.frame + count) / kRate;
-    EXPECT_LT(std::abs(ahead), 0.1) << "the cursor at " << reading.position;
-    ++found;
-  }
-  EXPECT_GT(checked, 5);
-  EXPECT_GE(found * 5, checked * 4) << "the sound near the cursor is not the preview";
+  testing_support::writeBytes(dir_.file("long.txt"),
+                              std::vector<unsigned char>(text.begin(), text.end()));
+  launch("long.txt");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NEAR(playback().length(Playback::Which::preview), 300.0, 1.0);
+  auto* tempo = window_->settingsPanel().findChild<QLineEdit*>(QStringLiteral("tempo"));
+  ASSERT_NE(tempo, nullptr);
+  std::vector<Change> changes{
+      {"tempo",
+       [&] {
+         tempo->setFocus();
+         tempo->selectAll();
+         QTest::keyClicks(tempo, QStringLiteral("110"));
+         QTest::keyClick(tempo, Qt::Key_Return);
+       }},
+      {"an edit of the text",
+       [&] {
+         MmlEditor& editor = window_->editor();
+         const std::string before = window_->mml();
+         editor.selectAll();
+         editor.insertPlainText(QStringLiteral("4 V15 O5E%28800\n5 V15 O5G%28800\n"));
+         EXPECT_TRUE(QTest::qWaitFor([&] { return window_->mml() != before; }, 10'000));
+       }},
+  };
+  playThrough(changes, 210.0);
 }
 
 }  // namespace
