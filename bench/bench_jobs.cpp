@@ -90,10 +90,10 @@ int runOne(const Options& options, const Job& job) {
   controls.unit60 = job.unit == 60;
   controls.optimiseOff = !job.optimise;
   const auto start = std::chrono::steady_clock::now();
-  analyser.runAnalysisJob(controls);
+  const analyser::JobOutcome outcome = analyser.runAnalysisJob(controls);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (host.message != analyser::kFinished) {
+  if (outcome != analyser::JobOutcome::finished) {
     std::fprintf(stderr, "bench-jobs: the job failed: %s\n", host.message.c_str());
     return 1;
   }

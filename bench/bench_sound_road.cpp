@@ -83,10 +83,11 @@ int benchConvert(const fs::path& folder) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), sound.error.c_str());
       return 1;
     }
+    analyser::JobOutcome outcome = analyser::JobOutcome::finished;
     const double analyse = bestOfThree([&] {
-      analyser.runAnalysisJob({}, {sound.waveBytes, (folder / "music.dat").string()});
+      outcome = analyser.runAnalysisJob({}, {sound.waveBytes, (folder / "music.dat").string()});
     });
-    if (host.message != analyser::kFinished) {
+    if (outcome != analyser::JobOutcome::finished) {
       std::fprintf(stderr, "analysis: %s\n", host.message.c_str());
       return 1;
     }

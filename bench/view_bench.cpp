@@ -72,8 +72,7 @@ bool prepare() {
                static_cast<std::streamsize>(bytes.size()));
     SilentHost host;
     analyser::Analyser analyser(host);
-    analyser.runAnalysisJob(controls());
-    ::_exit(host.message == analyser::kFinished ? 0 : 1);
+    ::_exit(analyser.runAnalysisJob(controls()) == analyser::JobOutcome::finished ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -86,8 +85,7 @@ bool prepare() {
   c.unit15 = false;
   c.unit60 = true;
   c.pitchSortOn = false;
-  generator.runConversion(c);
-  if (sink.message != generator::kFinished) return false;
+  if (generator.runConversion(c) != generator::ConversionOutcome::finished) return false;
   fixture.played = generator.lastPlayedTrack();
   return true;
 }

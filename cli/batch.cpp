@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,13 @@
 
 namespace cli {
 namespace fs = std::filesystem;
+
+bool hasExtension(const fs::path& file, const std::string& extension) {
+  std::string own = file.extension().string();
+  std::transform(own.begin(), own.end(), own.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return own == extension;
+}
 
 bool namesOneFile(const std::vector<std::string>& arguments) {
   std::error_code ignored;

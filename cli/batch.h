@@ -18,6 +18,10 @@ namespace cli {
 // Whether a file found in a folder is one the tool works on.
 using FileFilter = std::function<bool(const std::filesystem::path&)>;
 
+// A folder filter: whether the file's extension, with ASCII letters lowered,
+// is `extension` (".wav").
+bool hasExtension(const std::filesystem::path& file, const std::string& extension);
+
 // True when the arguments are one path that is not a folder: the tool then
 // behaves exactly as it did before batches, with its one-line message.
 bool namesOneFile(const std::vector<std::string>& arguments);

@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+
 namespace cli {
 namespace {
 
@@ -62,6 +64,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv,
     result.options.emplace_back(option->name, value);
   }
   return result;
+}
+
+std::string readCount(const std::string& name, const std::string& value, int& count) {
+  const bool digits =
+      !value.empty() && value.size() <= 4 &&
+      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && std::stoi(value) <= kMaxCount) {
+    count = std::stoi(value);
+    return {};
+  }
+  return "--" + name + " must be a whole number from 0 to " + std::to_string(kMaxCount) +
+         ", not '" + value + "'";
 }
 
 }  // namespace cli

@@ -28,4 +28,12 @@ struct CommandLine {
 CommandLine parseCommandLine(int argc, const char* const* argv,
                              const std::vector<OptionSpec>& specs);
 
+// The largest count an option such as --jobs or --threads takes: far more
+// workers than any machine the tools run on has use for.
+inline constexpr int kMaxCount = 1024;
+
+// Reads the value of the count option `name` (0 to kMaxCount, digits only)
+// into `count`; returns the usage error, empty when the value is good.
+std::string readCount(const std::string& name, const std::string& value, int& count);
+
 }  // namespace cli

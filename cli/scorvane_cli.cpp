@@ -94,23 +94,20 @@ struct Request {
   steps::PreviewOptions preview;
 };
 
-// Applies one option; false for a value outside its choices.
-bool apply(const std::string& name, const std::string& value, Request& request) {
+// Applies one option; returns the usage error for a value outside its choices.
+std::string apply(const std::string& name, const std::string& value, Request& request) {
+  const auto choice = [&](bool taken) {
+    return taken ? std::string() : "invalid value '" + value + "' for --" + name;
+  };
   if (cli::isConversionOption(name))
-    return cli::applyConversionOption(name, value, request.controls);
-  if (name == "unit") return cli::applyConversionUnit(value, request.controls);
-  if (name == "jobs") {
-    if (value.empty() || value.size() > 4 ||
-        !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
-      return false;
-    request.jobs = std::stoi(value);
-    return request.jobs <= 1024;
-  }
+    return choice(cli::applyConversionOption(name, value, request.controls));
+  if (name == "unit") return choice(cli::applyConversionUnit(value, request.controls));
+  if (name == "jobs") return cli::readCount(name, value, request.jobs);
   request.quiet |= name == "quiet";
   request.help |= name == "help";
   request.version |= name == "version";
   request.recursive |= name == "recursive";
-  return true;
+  return {};
 }
 
 // Once the MML text is written: the piano roll, then the preview of the text
@@ -155,13 +152,9 @@ int convertOneFile(const Request& request, const std::string& path) {
 }
 
 int convertMany(const Request& request, const std::vector<std::string>& arguments) {
-  const std::vector<std::string> files =
-      cli::expandArguments(arguments, request.recursive, [](const std::filesystem::path& file) {
-        std::string extension = file.extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return extension == ".dat";
-      });
+  const std::vector<std::string> files = cli::expandArguments(
+      arguments, request.recursive,
+      [](const std::filesystem::path& file) { return cli::hasExtension(file, ".dat"); });
   if (files.empty()) {
     std::cerr << "scorvane-cli: no track files in the folders given\n";
     return 1;
@@ -198,8 +191,8 @@ int main(int argc, char** argv) {
       !problem.empty())
     return usageError(problem);
   for (const auto& [name, value] : line.options)
-    if (!apply(name, value, request))
-      return usageError("invalid value '" + value + "' for --" + name);
+    if (std::string problem = apply(name, value, request); !problem.empty())
+      return usageError(problem);
   if (request.help) {
     std::cout << kUsage << '\n'
               << kManual << plot.help() << "\nAfter the conversion, on request:\n"

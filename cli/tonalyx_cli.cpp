@@ -39,7 +39,6 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitJobFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kMaxThreads = 1024;
 
 constexpr char kUsage[] =
     "Usage: tonalyx-cli [--unit 15|20|30|60] [--stagger|--no-stagger]\n"
@@ -119,7 +118,7 @@ constexpr char kHelp[] =
     "                  the pitches are detuned between the notes unless\n"
     "                  --no-detune is given. --stagger, --optimise, --pitch-sort\n"
     "                  and --no-pitch-sort steer the plain conversion only and\n"
-    "                  are refused.\n"
+    "                  are refused, and so is --plot.\n"
     "\n"
     "While the analysis runs and standard error is a terminal, a line there shows\n"
     "the estimated remaining time (for several files: files done and time left).\n"
@@ -156,14 +155,6 @@ struct Options {
   std::vector<std::string> paths;
   std::string error;  // a usage error when not empty
 };
-
-bool parseCount(const std::string& text, int& count) {
-  if (text.empty() || text.size() > 4) return false;
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  count = std::stoi(text);
-  return count <= kMaxThreads;
-}
 
 std::vector<cli::OptionSpec> optionSpecs() {
   std::vector<cli::OptionSpec> specs = {
@@ -205,8 +196,7 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
     c.optimiseOff = name == "no-optimise";
     if (name == "optimise") given.plainOnly = name;
   } else if (name == "threads" || name == "jobs") {
-    if (!parseCount(value, name == "threads" ? options.threads : options.jobs))
-      return "--" + name + " must be a whole number from 0 to 1024, not '" + value + "'";
+    return cli::readCount(name, value, name == "threads" ? options.threads : options.jobs);
   } else if (cli::isConversionOption(name)) {
     if (!cli::applyConversionOption(name, value, options.conversion))
       return "invalid value '" + value + "' for --" + name;
@@ -538,10 +528,7 @@ int runOneFile(const Options& options, const FilePipeline& pipeline) {
 bool wantedInFolder(const Options& options, const std::filesystem::path& file) {
   if (options.convert)
     return !steps::isKeptWave(file.string()) && sound::describeSound(file.string()).error.empty();
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  return extension == ".wav";
+  return cli::hasExtension(file, ".wav");
 }
 
 // Two files of a batch whose track files would have the same name (talk.wav
@@ -633,7 +620,7 @@ int main(int argc, char** argv) {
     }
   }
   if (options.imitate && plot.wanted())
-    return usageError("--imitate draws no pictures: plot the imitated text with scorvane-render");
+    return usageError("--imitate draws no pictures: the piano roll is drawn from a track file");
   plot.prepare();
   const FilePipeline pipeline(options, plot);
   return cli::namesOneFile(options.paths) ? runOneFile(options, pipeline)

@@ -30,7 +30,7 @@ std::string imitateSettingsFrom(const generator::GenerationControls& controls,
   checked.pathText = "imitated.dat";
   generator::GenerationSettings read;
   std::string ignoredPath;
-  if (const generator::SettingsRefusal refusal =
+  if (generator::SettingsRefusal refusal =
           generator::readGenerationSettings(checked, read, ignoredPath);
       refusal.refused())
     return refusal.message;

@@ -113,6 +113,9 @@ bool parsePlotSize(const std::string& text, int& width, int& height) {
 
 PlotStep::PlotStep(const char* tool, bool allowOver) : tool_(tool), allowOver_(allowOver) {}
 
+PlotStep::PlotStep(const char* tool, const PlotOptions& options)
+    : tool_(tool), allowOver_(!options.over.empty()), options_(options) {}
+
 bool PlotStep::takeValue(const std::string& name, const std::string& value) {
   options_.wanted = true;
   if (name == "plot") {

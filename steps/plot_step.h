@@ -31,6 +31,9 @@ class PlotStep {
  public:
   // `tool` names the program in messages; `allowOver` accepts --plot-over.
   PlotStep(const char* tool, bool allowOver);
+  // The step with its options given as values, for a program that takes them
+  // from elsewhere than a command line.
+  PlotStep(const char* tool, const PlotOptions& options);
 
   // The command line without the picture options, argv[0] first. When they
   // are malformed, usageError() says why.

@@ -42,12 +42,6 @@ std::string stem(const std::string& path) {
   return path.substr(0, dot);
 }
 
-std::string baseName(const std::string& path) {
-  const std::string s = stem(path);
-  const auto slash = s.find_last_of('/');
-  return slash == std::string::npos ? s : s.substr(slash + 1);
-}
-
 std::string readWaveforms(const std::string& path, player::WaveformSet& waveforms) {
   std::string text;
   if (std::string problem = readFile(path, text); !problem.empty()) return path + ": " + problem;
@@ -83,6 +77,13 @@ std::string readWaveforms(const std::string& path, player::WaveformSet& waveform
   return {};
 }
 
+// A file's write ended with `problem`: the path joins `written` when it is empty.
+std::string noteWritten(const std::string& path, std::string problem,
+                        std::vector<std::string>& written) {
+  if (problem.empty()) written.push_back(path);
+  return problem;
+}
+
 // Everything the step writes, made in memory first, so that a text with a
 // problem writes nothing.
 struct Outputs {
@@ -95,13 +96,8 @@ std::string render(const PreviewOptions& options, const std::string& textPath,
   std::string text;
   if (std::string problem = readFile(textPath, text); !problem.empty())
     return textPath + ": " + problem;
-  player::MmlSong song;
-  if (std::string problem = player::readMml(text, textPath, song); !problem.empty()) return problem;
-  player::TimingSettings timing;
-  timing.tempo = run.tempo;
-  timing.compensation = run.compensation;
   player::Timeline timeline;
-  if (std::string problem = player::buildTimeline(song, timing, textPath, timeline);
+  if (std::string problem = layOutText(text, textPath, run.tempo, run.compensation, timeline);
       !problem.empty())
     return problem;
   player::ChannelSet muted{}, soloed{};
@@ -111,7 +107,7 @@ std::string render(const PreviewOptions& options, const std::string& textPath,
   if (wantSound)
     outputs.rendering = player::renderTimeline(
         timeline, waveforms, player::audibleChannels(muted, soloed), options.stems);
-  if (options.vgm) outputs.vgm = player::vgmBytes(timeline, waveforms, baseName(textPath));
+  if (options.vgm) outputs.vgm = player::vgmBytes(timeline, waveforms, vgmTitle(textPath));
   return {};
 }
 
@@ -119,22 +115,14 @@ std::string writeOutputs(const PreviewOptions& options, const std::string& textP
                          const Outputs& outputs, std::vector<std::string>& written) {
   if (options.wav) {
     const std::string path = options.wavPath.empty() ? defaultWavPath(textPath) : options.wavPath;
-    if (std::string problem = sound::writeWave16(path, outputs.rendering.mix); !problem.empty())
+    if (std::string problem = writeMix(path, outputs.rendering, written); !problem.empty())
       return problem;
-    written.push_back(path);
   }
-  for (const player::Stem& stemSound : outputs.rendering.stems) {
-    const std::string path = stemPath(textPath, player::kChannelLetters[stemSound.slot]);
-    if (std::string problem = sound::writeWave16(path, stemSound.samples); !problem.empty())
-      return problem;
-    written.push_back(path);
-  }
+  if (std::string problem = writeStems(textPath, outputs.rendering, written); !problem.empty())
+    return problem;
   if (options.vgm) {
     const std::string path = options.vgmPath.empty() ? defaultVgmPath(textPath) : options.vgmPath;
-    if (std::string problem = track::writeWholeFile(path, outputs.vgm.data(), outputs.vgm.size());
-        !problem.empty())
-      return path + ": " + problem;
-    written.push_back(path);
+    return writeVgmLog(path, outputs.vgm, written);
   }
   return {};
 }
@@ -212,6 +200,45 @@ std::string previewManual(const std::string& wavOption) {
          "  --compare SOUNDFILE   print how close the preview sounds to SOUNDFILE (a\n"
          "                        44,100 Hz 16-bit WAV): 1 is identical, white noise\n"
          "                        scores about 0\n";
+}
+
+std::string layOutText(const std::string& text, const std::string& name, int tempo,
+                       int compensation, player::Timeline& timeline) {
+  player::MmlSong song;
+  if (std::string problem = player::readMml(text, name, song); !problem.empty()) return problem;
+  player::TimingSettings timing;
+  timing.tempo = tempo;
+  timing.compensation = compensation;
+  return player::buildTimeline(song, timing, name, timeline);
+}
+
+std::string writeMix(const std::string& path, const player::Rendering& rendering,
+                     std::vector<std::string>& written) {
+  return noteWritten(path, sound::writeWave16(path, rendering.mix), written);
+}
+
+std::string writeStems(const std::string& textPath, const player::Rendering& rendering,
+                       std::vector<std::string>& written) {
+  for (const player::Stem& stemSound : rendering.stems) {
+    const std::string path = stemPath(textPath, player::kChannelLetters[stemSound.slot]);
+    if (std::string problem =
+            noteWritten(path, sound::writeWave16(path, stemSound.samples), written);
+        !problem.empty())
+      return problem;
+  }
+  return {};
+}
+
+std::string writeVgmLog(const std::string& path, const std::string& bytes,
+                        std::vector<std::string>& written) {
+  const std::string problem = track::writeWholeFile(path, bytes.data(), bytes.size());
+  return noteWritten(path, problem.empty() ? problem : path + ": " + problem, written);
+}
+
+std::string vgmTitle(const std::string& textPath) {
+  const std::string s = stem(textPath);
+  const auto slash = s.find_last_of('/');
+  return slash == std::string::npos ? s : s.substr(slash + 1);
 }
 
 std::string defaultWavPath(const std::string& textPath) {

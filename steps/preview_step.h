@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "player/mixer.h"
+#include "player/timeline.h"
 #include "steps/file_outcome.h"
 
 namespace steps {
@@ -63,6 +65,26 @@ struct PreviewRun {
 // each, and written paths and the comparison figure to `out`. Returns 0 or 1.
 int runPreview(const PreviewOptions& options, const std::string& textPath, const PreviewRun& run,
                std::ostream& out, std::ostream& err);
+
+// Reads `text` as MML and lays it out in sixtieths at `tempo` and
+// `compensation`; `name` heads the reader's messages. Returns the problem,
+// empty on success.
+std::string layOutText(const std::string& text, const std::string& name, int tempo,
+                       int compensation, player::Timeline& timeline);
+
+// The files of a preview, each written whole: the mix at `path`, a stem per
+// channel beside the text, the register log's `bytes` at `path`. Each adds
+// what it wrote to `written` and returns the problem, empty on success.
+std::string writeMix(const std::string& path, const player::Rendering& rendering,
+                     std::vector<std::string>& written);
+std::string writeStems(const std::string& textPath, const player::Rendering& rendering,
+                       std::vector<std::string>& written);
+std::string writeVgmLog(const std::string& path, const std::string& bytes,
+                        std::vector<std::string>& written);
+
+// The register log's title: the text's file name without its extension
+// ("dir/song.txt" gives "song", "dir/.txt" gives "").
+std::string vgmTitle(const std::string& textPath);
 
 // The default names beside the text: song.txt gives song.preview.wav,
 // song.vgm and song.preview.ch9.wav.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "player/mml_reader.h"
+#include "steps/preview_step.h"
 
 namespace studio {
 namespace {
@@ -26,12 +27,7 @@ player::ChannelSet everyChannel() {
 
 std::string layOutPreview(const std::string& mml, int tempo, int compensation,
                           player::Timeline& timeline) {
-  player::MmlSong song;
-  if (std::string problem = player::readMml(mml, "MML", song); !problem.empty()) return problem;
-  player::TimingSettings timing;
-  timing.tempo = tempo;
-  timing.compensation = compensation;
-  return player::buildTimeline(song, timing, "MML", timeline);
+  return steps::layOutText(mml, "MML", tempo, compensation, timeline);
 }
 
 player::Rendering renderPreview(const player::Timeline& timeline,

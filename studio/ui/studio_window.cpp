@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QTimer>
@@ -27,6 +28,28 @@
 
 namespace studio::ui {
 namespace {
+
+// Keeps the views' two rows of one height, so that their plots share the
+// pitch axis pixel for pixel: the spacing between them takes an odd pixel.
+class EvenRows final : public QObject {
+ public:
+  EvenRows(QWidget& views, QGridLayout& grid) : QObject(&views), grid_(grid) {
+    grid_.setVerticalSpacing(kSpacing);
+    views.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize)
+      grid_.setVerticalSpacing(kSpacing +
+                               (static_cast<QResizeEvent*>(event)->size().height() - kSpacing) % 2);
+    return false;
+  }
+
+ private:
+  static constexpr int kSpacing = 4;
+  QGridLayout& grid_;
+};
 
 // An edit is taken once typing pauses this long: short enough to be heard
 // within a fifth of a second of the last key.
@@ -102,6 +125,7 @@ void StudioWindow::buildViews() {
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(0, 1);
   grid->setRowStretch(1, 1);
+  new EvenRows(*views, *grid);
   spectrogram_->setLeadingRoom(switches_->width() + grid->horizontalSpacing());
 
   rightSplit_ = new QSplitter(Qt::Vertical, this);
@@ -207,7 +231,9 @@ void StudioWindow::applySettings(const StudioSettings& settings,
   keepState();
   restoreText_ = edit;
   const StudioSettings& basis = runner_.running() ? pending_ : result_;
-  if (waveBytes_ && (!trackReady_ || analysisDiffers(basis, settled_)))
+  // An opened text is laid out anew; only a sound opened for itself is analysed.
+  const bool textLed = !textPath_.isEmpty() && !trackReady_ && !runner_.running();
+  if (waveBytes_ && !textLed && (!trackReady_ || analysisDiffers(basis, settled_)))
     startAnalysis();
   else
     regenerate();

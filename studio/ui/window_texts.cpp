@@ -7,6 +7,7 @@ namespace studio::ui {
 QString WindowTexts::refusal(const Refusal& refusal, const StudioSettings& settings) {
   switch (refusal.field) {
     case Field::none:
+    case Field::path:  // the studio names the track file itself
       return {};
     case Field::tempo:
       return tr("Give a tempo from %1 to %2").arg(generator::kTempoMin).arg(generator::kTempoMax);
@@ -55,8 +56,16 @@ QString WindowTexts::analysisCancelled(bool resultKept) {
   return resultKept ? tr("Analysis cancelled; the result shown is kept") : tr("Analysis cancelled");
 }
 
-QString WindowTexts::analysisFailed(const QString& jobMessage) {
-  return tr("The analysis failed: %1").arg(jobMessage);
+QString WindowTexts::analysisFailed(analyser::JobOutcome outcome, const QString& jobMessage) {
+  switch (outcome) {
+    case analyser::JobOutcome::refused:
+    case analyser::JobOutcome::soundInAnotherForm:
+      return tr("The analysis does not take this sound");
+    case analyser::JobOutcome::turnedAway:
+      return tr("Another analysis is still running");
+    default:
+      return tr("The analysis failed: %1").arg(jobMessage);
+  }
 }
 
 QString WindowTexts::generationFailed(const QString& message) {
@@ -73,6 +82,10 @@ QString WindowTexts::saveRefusedForProblem(const MmlProblem& problem) {
 
 QString WindowTexts::writeFailed(const QString& path) {
   return tr("Cannot write %1").arg(path);
+}
+
+QString WindowTexts::exportFailed(const QString& folder) {
+  return tr("Cannot write the export in %1").arg(folder);
 }
 
 QString WindowTexts::mmlProblem(const MmlProblem& problem) {

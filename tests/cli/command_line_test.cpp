@@ -50,5 +50,25 @@ TEST(CommandLine, ReportsMalformedWords) {
   EXPECT_NE(parse({"--quiet=yes"}).error, "");
 }
 
+TEST(CommandLine, CountsAreDigitsUpToTheLimitWithOneMessage) {
+  const struct {
+    const char* value;
+    int count;  // -1: refused
+  } cases[] = {{"0", 0},      {"8", 8}, {"0012", 12}, {"1024", 1024}, {"1025", -1}, {"9999", -1},
+               {"10000", -1}, {"", -1}, {"-1", -1},   {"+2", -1},     {"2 ", -1},   {"x", -1}};
+  for (const auto& c : cases) {
+    int count = -7;
+    const std::string problem = readCount("jobs", c.value, count);
+    if (c.count < 0) {
+      EXPECT_EQ(problem,
+                std::string("--jobs must be a whole number from 0 to 1024, not '") + c.value + "'");
+      EXPECT_EQ(count, -7) << c.value;
+    } else {
+      EXPECT_EQ(problem, "") << c.value;
+      EXPECT_EQ(count, c.count) << c.value;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cli

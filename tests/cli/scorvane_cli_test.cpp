@@ -158,6 +158,11 @@ TEST(ScorvaneCli, UsageErrorsExitWith2) {
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("Usage: scorvane-cli"), std::string::npos) << result.err;
   }
+  // A count is refused in the words tonalyx-cli uses for its counts.
+  EXPECT_EQ(
+      run(dir, {"--jobs", "x", "song.dat"})
+          .err.rfind("scorvane-cli: --jobs must be a whole number from 0 to 1024, not 'x'\n", 0),
+      0u);
   EXPECT_FALSE(std::filesystem::exists(dir.file("song.txt")));
 }
 

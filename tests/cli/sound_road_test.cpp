@@ -222,11 +222,9 @@ TEST(Batch, CtrlCKeepsFinishedFilesAndStartsNoMore) {
   for (int i = 0; i < 12; ++i) writePlainWave(dir, "in/" + std::to_string(10 + i) + ".wav", 60);
   const pid_t pid = testing_support::startTool(TONALYX_CLI, dir,
                                                {"--jobs", "1", "--unit", "60", "--optimise", "in"});
-  // Interrupt a little after the first file is done, so that the second is
-  // surely at work then, however busy the machine is.
-  for (int waited = 0; waited < 60'000 && !fs::exists(dir.file("in/10.dat")); waited += 20)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Interrupt once the second file is read: the first is done and the
+  // second at work, however busy the machine is.
+  ASSERT_TRUE(testing_support::waitUntilRead(pid, 2 * fs::file_size(dir.file("in/10.wav"))));
   ::kill(pid, SIGINT);
   const Result result = testing_support::finishTool(dir, pid);
   EXPECT_EQ(result.exitStatus, 1);
@@ -324,6 +322,47 @@ TEST(MmlOption, ConflictsAreUsageErrorsAndRefusedSettingsCostNoAnalysis) {
   // At 1/60 s a staggered track can be pitch-sorted: no conflict.
   EXPECT_EQ(
       tonalyx(dir, {"--mml", "--stagger", "--pitch-sort", "--unit", "60", "a.wav"}).exitStatus, 0);
+}
+
+TEST(ImitateOption, AnySoundGoesStraightToTextAndWaveformsThatThePreviewPlays) {
+  TempDir dir;
+  ASSERT_TRUE(writeSound(dir.file("a.flac"), {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48'000, 2}));
+  writePlainWave(dir, "b.wav");
+  const Result result = tonalyx(dir, {"--mml", "--imitate", "--source", "scc", "--unit", "30",
+                                      "--compare", "b.wav", "--vgm", "a.flac", "b.wav"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.out.find("a.flac: 終了しました\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("b.txt: similarity "), std::string::npos) << result.out;
+  // No track file: the text, the waveforms and the log only.
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"a.flac", "a.txt", "a.vgm", "a.waves", "b.txt",
+                                                    "b.vgm", "b.wav", "b.waves"}));
+  const Result again =
+      testing_support::runTool(SCORVANE_RENDER, dir, {"-q", "--waves", "b.waves", "b.txt"});
+  EXPECT_EQ(again.exitStatus, 0) << again.err;
+}
+
+TEST(ImitateOption, TheOptionsOfThePlainConversionAreRefusedInOneLine) {
+  TempDir dir;
+  writePlainWave(dir, "a.wav");
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"--imitate", "a.wav"}, "tonalyx-cli: --imitate needs --mml\n"},
+      {{"--mml", "--imitate", "--stagger", "a.wav"},
+       "tonalyx-cli: --imitate does not take --stagger: it steers the plain conversion only\n"},
+      {{"--mml", "--optimise", "--imitate", "a.wav"},
+       "tonalyx-cli: --imitate does not take --optimise: it steers the plain conversion only\n"},
+      {{"--mml", "--imitate", "--no-pitch-sort", "a.wav"},
+       "tonalyx-cli: --imitate does not take --no-pitch-sort: it steers the plain conversion "
+       "only\n"},
+  };
+  for (const auto& c : cases) {
+    const Result result = tonalyx(dir, c.args);
+    EXPECT_EQ(result.exitStatus, 2) << c.reason;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.reason);
+  }
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"a.wav"});
 }
 
 }  // namespace

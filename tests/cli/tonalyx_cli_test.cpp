@@ -144,6 +144,10 @@ TEST(TonalyxCli, UsageErrorsExitWith2) {
     EXPECT_NE(result.err.find("Usage: tonalyx-cli"), std::string::npos);
     EXPECT_EQ(result.out, "");
   }
+  EXPECT_EQ(
+      run(dir, {"--jobs", "1025", "a.wav"})
+          .err.rfind("tonalyx-cli: --jobs must be a whole number from 0 to 1024, not '1025'\n", 0),
+      0u);
   EXPECT_FALSE(std::filesystem::exists(dir.file("a.dat")));
 }
 
@@ -173,14 +177,16 @@ TEST(TonalyxCli, DoubleDashLetsAPathBeginWithADash) {
 
 TEST(TonalyxCli, CtrlCStopsTheJobWithoutATrackFile) {
   TempDir dir;
-  // Three minutes at 1/60 s with four passes: far more work than the second
-  // before the interrupt, however fast the machine.
+  // Three minutes at 1/60 s with four passes: far more work than the time
+  // between the reading of the file and the interrupt, however fast the machine.
   std::vector<std::int16_t> samples(180 * 44'100);
   for (std::size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<std::int16_t>(8'000 * std::sin(0.05 * static_cast<double>(i)));
   writeWave(dir, "long.wav", samples);
   const pid_t pid = start(dir, {"--unit", "60", "--optimise", "long.wav"});
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Interrupted once the sound is read: the analysis is then under way.
+  ASSERT_TRUE(
+      testing_support::waitUntilRead(pid, std::filesystem::file_size(dir.file("long.wav"))));
   ::kill(pid, SIGINT);
   const Result result = finish(dir, pid);
   EXPECT_EQ(result.exitStatus, 1);

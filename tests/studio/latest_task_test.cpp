@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
@@ -29,7 +30,9 @@ TEST(LatestTask, RequestsMadeDuringARunCollapseToTheLastOne) {
   for (int n = 2; n <= 5; ++n) task.start(job(n));
   release.store(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.empty(); }, 5'000));
-  QTest::qWait(20);
+  // Idle only once every result has been handed over or dropped.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !task.running(); }, 5'000));
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(ran, (std::vector<int>{1, 5}));
   EXPECT_EQ(finished, (std::vector<int>{5})) << "the first result was replaced before it came";
   EXPECT_FALSE(task.running());

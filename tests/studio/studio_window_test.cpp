@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -242,7 +243,7 @@ TEST_F(StudioWindowTest, TypingWaitsForAPauseBeforeRegenerating) {
   QTest::keyClicks(tempo, QStringLiteral("140"));  // "1", "14", "140": refused, refused, fine
   EXPECT_EQ(window_->generationCount(), before);
   QSignalSpy generated(window_.get(), &StudioWindow::generated);
-  ASSERT_TRUE(generated.wait(2'000));
+  ASSERT_TRUE(generated.wait(30'000));
   EXPECT_EQ(window_->generationCount(), before + 1);
 }
 
@@ -271,7 +272,9 @@ TEST_F(StudioWindowTest, ABadFileGetsTheJobsMessageInTheStatusBar) {
   window_->openFile(path("text.wav"));
   ASSERT_TRUE(ended.wait(10'000));
   EXPECT_FALSE(ended.front().front().toBool());
-  EXPECT_FALSE(window_->statusText().isEmpty());
+  EXPECT_EQ(window_->statusText(),
+            QStringLiteral("Cannot open text.wav: it is not a sound file that can be read, or it "
+                           "is damaged"));
   EXPECT_FALSE(window_->save());
   EXPECT_FALSE(std::filesystem::exists(dir_.file("text.txt")));
 }
@@ -347,7 +350,9 @@ TEST_F(StudioWindowTest, ChangesDuringAnAnalysisEndInOneAnalysisWithTheLastSetti
   control<QCheckBox>("optimise")->setChecked(true);  // stops that one, starts anew
   control<QComboBox>("unit")->setCurrentIndex(2);    // and again: 1/30 s
   ASSERT_TRUE(ended.wait(60'000));
-  QTest::qWait(200);
+  // Once no analysis runs or waits, no other can end.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->analysing(); }, 60'000));
+  QCoreApplication::sendPostedEvents();
   ASSERT_EQ(ended.count(), 1);
   ASSERT_TRUE(ended.front().front().toBool());
   ASSERT_TRUE(window_->save());

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -50,6 +54,22 @@ inline ToolResult finishTool(const TempDir& dir, pid_t pid) {
   result.out = readText(dir.file("stdout.log"));
   result.err = readText(dir.file("stderr.log"));
   return result;
+}
+
+// Waits until the running tool has read at least `bytes` bytes, as the kernel
+// counts its reads: the sign that it has taken in its input and works on it.
+// False when that does not come within `timeoutMs` or the tool is gone.
+inline bool waitUntilRead(pid_t pid, std::uint64_t bytes, int timeoutMs = 60'000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    std::uint64_t value = 0;
+    if (!(io >> name >> value) || name != "rchar:") return false;
+    if (value >= bytes) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // between looks, not a wait for it
+  }
+  return false;
 }
 
 inline ToolResult runTool(const char* tool, const TempDir& dir,
