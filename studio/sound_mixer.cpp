@@ -18,9 +18,13 @@ int index(SoundMixer::Which which) {
 }  // namespace
 
 void SoundMixer::setSound(Which which, std::shared_ptr<const PlaySound> sound) {
-  std::lock_guard lock(mutex_);
-  sounds_[index(which)] = std::move(sound);
+  std::unique_lock lock(mutex_);
+  std::swap(sounds_[index(which)], sound);
   if (!running_ && which == which_) active_.sound = sounds_[index(which)];
+  // The old sound, perhaps a whole preview with its stems, is freed without
+  // holding up the output.
+  lock.unlock();
+  sound.reset();
 }
 
 std::shared_ptr<const PlaySound> SoundMixer::sound(Which which) const {
@@ -96,7 +100,8 @@ std::int64_t SoundMixer::soundFrameAt(std::int64_t streamFrame) const {
 
 void SoundMixer::read(std::int16_t* stereo, std::int64_t frames) {
   std::lock_guard lock(mutex_);
-  std::vector<float> mix(static_cast<std::size_t>(frames) * 2, 0.0f);
+  mix_.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
+  float* const mix = mix_.data();
   std::int64_t done = 0;
   while (done < frames) {
     std::int64_t count = frames - done;
@@ -104,7 +109,7 @@ void SoundMixer::read(std::int16_t* stereo, std::int64_t frames) {
     if (fadeLeft_ > 0) count = std::min<std::int64_t>(count, fadeLeft_);
     const bool looping = running_ && loopTo_ > loopFrom_;
     if (looping && active_.frame < loopTo_) count = std::min(count, loopTo_ - active_.frame);
-    mixBlock(mix.data() + 2 * done, count);
+    mixBlock(mix + 2 * done, count);
     done += count;
     stream_ += count;
     if (looping && active_.frame == loopTo_) {

@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "studio/play_sound.h"
 
@@ -73,6 +74,7 @@ class SoundMixer {
   std::int64_t loopTo_ = 0;
   std::int64_t stream_ = 0;
   std::deque<Mark> marks_;
+  std::vector<float> mix_;  // the output's, kept to spare it an allocation a read
 };
 
 }  // namespace studio
