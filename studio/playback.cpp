@@ -20,12 +20,9 @@ namespace {
 
 // What the output holds ahead of what is heard: a change is heard this much
 // later at most, and the output's thread may be held up this long unheard.
-constexpr int kBufferMs = 100;
+constexpr int kBufferMs = 130;
 // How often the output's count of frames played is read.
 constexpr int kSampleMs = 10;
-// A new preview is rendered from this far beyond what the output has read:
-// room for its first piece to be ready before the output gets there.
-constexpr std::int64_t kRenderLead = Playback::kRate * 40 / 1000;
 
 std::int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -261,9 +258,10 @@ double Playback::position() const {
   return static_cast<double>(std::max<std::int64_t>(frame, 0)) / kRate;
 }
 
+// While it plays, the cursor moves once the new place is heard.
 void Playback::seek(double seconds) {
   mixer_.seek(std::llround(std::max(seconds, 0.0) * kRate));
-  emit positionChanged(playing_ ? seconds : position());
+  if (!playing_) emit positionChanged(position());
 }
 
 void Playback::setLoop(double from, double to) {
@@ -289,7 +287,9 @@ void Playback::applyLoop() {
 std::int64_t Playback::renderFrom() const {
   constexpr std::int64_t step = player::kSamplesPerSixtieth;
   if (!playing_) return mixer_.frame() / step * step;
-  return (mixer_.frame() + kRenderLead + step - 1) / step * step;
+  // The next sixtieth the output reads: its first piece is ready in a few
+  // milliseconds, and until then the output plays on what it has.
+  return (mixer_.frame() + step - 1) / step * step;
 }
 
 double Playback::level() const {

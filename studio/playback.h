@@ -73,7 +73,7 @@ class Playback final : public QObject {
   double loopTo() const { return loopTo_; }
 
   // The first frame a new preview should be rendered from to be heard soonest:
-  // a little ahead of what the output reads while it plays, the cursor else.
+  // the next sixtieth the output reads while it plays, the cursor's else.
   std::int64_t renderFrom() const;
   // The loudness of what is heard now, 0 to 1 (the peak of the last 50 ms).
   double level() const;
