@@ -162,6 +162,29 @@
     </message>
 </context>
 <context>
+    <name>studio::ui::LongSoundBar</name>
+    <message>
+        <location filename="../ui/long_sound_bar.cpp" line="19"/>
+        <source>Seconds, M:SS, M:SS.mmm or H:MM:SS</source>
+        <translation>秒、分:秒、分:秒.ミリ秒、または時:分:秒</translation>
+    </message>
+    <message>
+        <location filename="../ui/long_sound_bar.cpp" line="20"/>
+        <source>Open Ten Minutes From Here</source>
+        <translation>ここから10分を開く</translation>
+    </message>
+    <message>
+        <location filename="../ui/long_sound_bar.cpp" line="43"/>
+        <source>This sound is %1 long; the analysis takes ten minutes of it, from</source>
+        <translation>この音声の長さは %1 です。解析するのはそのうち10分間で、開始位置は</translation>
+    </message>
+    <message>
+        <location filename="../ui/long_sound_bar.cpp" line="53"/>
+        <source>Give a time before %1</source>
+        <translation>%1 より前の時刻を入力して下さい</translation>
+    </message>
+</context>
+<context>
     <name>studio::ui::SettingsPanel</name>
     <message>
         <location filename="../ui/settings_panel.cpp" line="36"/>
@@ -488,8 +511,8 @@
     </message>
     <message>
         <location filename="../ui/studio_window_files.cpp" line="35"/>
-        <source>Sounds and MML texts (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt)</source>
-        <translation>音声ファイルとMMLテキスト (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt)</translation>
+        <source>Sounds and MML texts (%1)</source>
+        <translation>音声ファイルとMMLテキスト (%1)</translation>
     </message>
     <message>
         <location filename="../ui/studio_window_files.cpp" line="129"/>

@@ -43,6 +43,7 @@ class FileChooser;
 namespace studio::ui {
 
 class ChannelSwitches;
+class LongSoundBar;
 class MmlEditor;
 class PianoRollView;
 class SettingsPanel;
@@ -57,10 +58,12 @@ class StudioWindow final : public QMainWindow {
   StudioWindow(dialog_kit::FileChooser& files, QSettings& store, QWidget* parent = nullptr);
   ~StudioWindow() override;
 
-  // Opens a sound: it is read (off the window's thread), then analysed. An
-  // MML text (.txt) opens in the editor and plays at the panel's tempo and
+  // Opens a sound: it is read (off the window's thread), then analysed. A
+  // sound longer than the analysis takes opens at ten minutes of it, from
+  // `startSeconds`, with a notice that lets the start be changed. An MML text
+  // (.txt) opens in the editor and plays at the panel's tempo and
   // compensation. A file that cannot be opened leaves the work as it was.
-  void openFile(const QString& path);
+  void openFile(const QString& path, double startSeconds = 0);
   // Ctrl+S: the MML text where it was opened from, or beside the sound under
   // the tools' name. Refused while a field holds a refused value.
   bool save();
@@ -125,7 +128,7 @@ class StudioWindow final : public QMainWindow {
   void connectParts();
   void chooseFile();
   void chooseSavePlace();
-  void readSound(const QString& path, bool besideText);
+  void readSound(const QString& path, bool besideText, double startSeconds = 0);
   void soundLoaded(const QString& path, LoadedSound sound, bool besideText);
   void showOriginal(const QString& path, LoadedSound sound);
   static QString soundBesideText(const QString& textPath);
@@ -173,6 +176,7 @@ class StudioWindow final : public QMainWindow {
   SpectrogramView* spectrogram_ = nullptr;
   PianoRollView* pianoRoll_ = nullptr;
   ChannelSwitches* switches_ = nullptr;
+  LongSoundBar* longSound_ = nullptr;
   MmlEditor* mmlView_ = nullptr;
   QSplitter* mainSplit_ = nullptr;
   QSplitter* rightSplit_ = nullptr;
