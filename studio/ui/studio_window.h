@@ -1,8 +1,9 @@
 #pragma once
-// The studio's main window: one sound, its analysis, its MML text and the
-// chip preview, seen on one time axis and heard, with every setting of both
-// programs in one panel. It stays thin: the analysis, the generator, the
-// preview, the pictures and the file writing are the tools' own.
+// The studio's main window: one sound, its analysis, its MML text (an editor)
+// and the chip preview, seen on one time and pitch axis and heard, with every
+// setting of both programs in one panel and one history of changes. It stays
+// thin: the analysis, the generator, the preview, the pictures and the file
+// writing are the tools' own. Its parts live in studio_window_*.cpp by concern.
 
 #include <QMainWindow>
 #include <QString>
@@ -28,7 +29,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QProgressBar;
 class QSettings;
 class QSplitter;
@@ -48,6 +48,7 @@ class MmlEditor;
 class PianoRollView;
 class SettingsPanel;
 class SpectrogramView;
+class TransportBar;
 
 class StudioWindow final : public QMainWindow {
   Q_OBJECT
@@ -191,6 +192,7 @@ class StudioWindow final : public QMainWindow {
   QAction* saveAsAction_ = nullptr;
   QList<QAction*> exportActions_;
   QAction* cancelAction_ = nullptr;
+  TransportBar* transport_ = nullptr;
   QAction* playAction_ = nullptr;
   QAction* abAction_ = nullptr;
 
@@ -199,7 +201,7 @@ class StudioWindow final : public QMainWindow {
   PitchAxis pitch_;
   AnalysisRunner runner_;
   LatestTask loader_;
-  LatestTask renderer_;
+  PreviewRenderer renderer_;
   Playback playback_;
   QString soundPath_;
   quint64 openings_ = 0;  // tells a sound's late results from the next one's
