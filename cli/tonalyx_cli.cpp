@@ -133,7 +133,8 @@ constexpr char kHelp[] =
     "                  the pitches are detuned between the notes unless\n"
     "                  --no-detune is given. --stagger, --optimise, --pitch-sort\n"
     "                  and --no-pitch-sort steer the plain conversion only and\n"
-    "                  are refused, and so is --plot.\n"
+    "                  are refused. --plot draws the sound's spectrogram and the\n"
+    "                  text's notes over it.\n"
     "\n"
     "While the analysis runs and standard error is a terminal, a line there shows\n"
     "the estimated remaining time (for several files: files done and time left).\n"
@@ -510,7 +511,8 @@ class FilePipeline {
     return {true, analyser::kFinished, {}, {}};
   }
 
-  // With --imitate: the sound straight to MML text, then its preview.
+  // With --imitate: the sound straight to MML text, then its pictures and its
+  // preview.
   cli::FileOutcome imitateSound(const std::string& soundPath, Worker& worker) const {
     imitate::ImitateSettings settings;
     steps::imitateSettingsFrom(options_.conversion, settings);  // checked before any file
@@ -521,7 +523,11 @@ class FilePipeline {
     cli::FileOutcome outcome = steps::imitateToText(soundPath, mmlPath, settings, &worker.imitation,
                                                     analyser::kFinished, analyser::kStopped);
     worker.imitation.close();
-    if (!outcome.succeeded || !options_.preview.any()) return outcome;
+    if (!outcome.succeeded) return outcome;
+    if (plot_.wanted())
+      if (std::string error = plot_.drawImitation(settings, soundPath, mmlPath); !error.empty())
+        return {false, error, {}, {}};
+    if (!options_.preview.any()) return outcome;
     steps::PreviewOptions preview = options_.preview;
     if (settings.chip == player::Chip::scc) preview.wavesPath = steps::wavesPathFor(mmlPath);
     const steps::PreviewRun run{settings.tempo, settings.compensation, options_.quiet, false};
@@ -658,8 +664,6 @@ int main(int argc, char** argv) {
       return kExitJobFailed;
     }
   }
-  if (options.imitate && plot.wanted())
-    return usageError("--imitate draws no pictures: the piano roll is drawn from a track file");
   plot.setSoundPart(options.part);
   plot.prepare();
   const FilePipeline pipeline(options, plot);

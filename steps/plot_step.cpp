@@ -6,10 +6,12 @@
 #include <filesystem>
 
 #include "generator/settings.h"
+#include "steps/preview_step.h"
 #include "track/path_rules.h"
 #include "view/pictures.h"
 #include "view/png_file.h"
 #include "view/sound_input.h"
+#include "view/timeline_notes.h"
 #include "view/voice_tracks.h"
 
 namespace steps {
@@ -102,7 +104,26 @@ std::string conversionTitle(const generator::PlayedTrack& played, const std::str
   return title;
 }
 
+std::string imitationTitle(const imitate::ImitateSettings& s, const std::string& mmlPath,
+                           const std::string& chip, const std::string& soundPath) {
+  return fileName(mmlPath) + "  \u2014  " + chip + " imitating the sound, " +
+         std::to_string(s.channels) + " channels, tempo " + std::to_string(s.tempo) + ", 1/" +
+         std::to_string(s.unit) + " s frames" + (s.detune ? ", detune" : "") + ", over " +
+         fileName(soundPath);
+}
+
 }  // namespace
+
+std::string notesOfText(const std::string& mmlPath, int tempo, int compensation,
+                        view::PianoRollNotes& roll) {
+  std::string text;
+  if (std::string error = readInputFile(mmlPath, text); !error.empty()) return error;
+  player::Timeline timeline;
+  if (std::string error = layOutText(text, mmlPath, tempo, compensation, timeline); !error.empty())
+    return error;
+  roll = view::notesOfTimeline(timeline);
+  return {};
+}
 
 bool parsePlotSize(const std::string& text, int& width, int& height) {
   const auto x = text.find('x');
@@ -222,6 +243,32 @@ std::string PlotStep::drawPianoRoll(const generator::PlayedTrack& played,
                                                   QSize(options_.width, options_.height));
   const std::string error = view::writePng(image, target);
   if (!error.empty()) return fail("cannot write the picture", target, error);
+  return {};
+}
+
+std::string PlotStep::drawImitation(const imitate::ImitateSettings& settings,
+                                    const std::string& soundPath,
+                                    const std::string& mmlPath) const {
+  const std::string spectrogramPath =
+      options_.path.empty() ? track::replaceLastCharacters(mmlPath, 4, ".spectrogram.png")
+                            : options_.path;
+  const std::string rollPath = track::replaceLastCharacters(mmlPath, 4, ".pianoroll.png");
+  view::MonoSound sound;
+  std::string error = readPictureSound(soundPath, sound);
+  if (!error.empty()) return fail("cannot draw the picture of", soundPath, error);
+  view::PianoRollNotes roll;
+  error = notesOfText(mmlPath, settings.tempo, settings.compensation, roll);
+  if (!error.empty()) return fail("cannot draw the notes of", mmlPath, error);
+  const QSize size(options_.width, options_.height);
+  const QImage spectrogram = view::drawSpectrogramPicture(
+      sound, view::VoiceTracks{},
+      fileName(soundPath) + "  \u2014  imitated in " + fileName(mmlPath), size);
+  error = view::writePng(spectrogram, spectrogramPath);
+  if (!error.empty()) return fail("cannot write the picture", spectrogramPath, error);
+  const QImage image = view::drawPianoRollPicture(
+      roll, &sound, imitationTitle(settings, mmlPath, roll.chip, soundPath), size);
+  error = view::writePng(image, rollPath);
+  if (!error.empty()) return fail("cannot write the picture", rollPath, error);
   return {};
 }
 

@@ -17,7 +17,9 @@
 
 #include "analyser/analysis_job.h"
 #include "generator/conversion.h"
+#include "imitate/imitate.h"
 #include "sound/sound_reader.h"
+#include "view/piano_roll_notes.h"
 #include "view/sound_input.h"
 
 namespace steps {
@@ -63,6 +65,12 @@ class PlotStep {
   // means beside the MML text, or the --plot file. Returns the error line.
   std::string drawPianoRoll(const generator::PlayedTrack& played, const std::string& mmlPath,
                             std::string over = {}, std::string target = {}) const;
+  // After an imitation, which makes no track file: the spectrogram of the
+  // sound alone (to the --plot file, or song.spectrogram.png beside the text)
+  // and the notes of the text at `mmlPath` as a piano roll over it
+  // (song.pianoroll.png). Returns the error line.
+  std::string drawImitation(const imitate::ImitateSettings& settings, const std::string& soundPath,
+                            const std::string& mmlPath) const;
 
  private:
   bool takeValue(const std::string& name, const std::string& value);
@@ -77,6 +85,11 @@ class PlotStep {
   sound::SoundPart part_;
   std::string error_;
 };
+
+// The notes of the MML text at `mmlPath`, played at `tempo` and `compensation`,
+// as the piano roll draws them. Returns the problem, empty on success.
+std::string notesOfText(const std::string& mmlPath, int tempo, int compensation,
+                        view::PianoRollNotes& roll);
 
 // "1600x900" into its two numbers; false unless both are whole numbers in range.
 bool parsePlotSize(const std::string& text, int& width, int& height);

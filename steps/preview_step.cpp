@@ -21,19 +21,6 @@ namespace {
 // text is about 21 MB, and ten minutes of stereo WAV 106 MB.
 constexpr std::streamoff kMaxInputBytes = 128 << 20;
 
-// The file's bytes; the problem, empty on success.
-std::string readFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read the file";
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return "cannot read the file";
-  if (size > kMaxInputBytes) return "the file is larger than 128 MB";
-  in.seekg(0);
-  bytes.resize(static_cast<std::size_t>(size));
-  return in.read(bytes.data(), size) ? "" : "cannot read the file";
-}
-
 // The path up to its extension: "dir/song.txt" gives "dir/song".
 std::string stem(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -44,7 +31,8 @@ std::string stem(const std::string& path) {
 
 std::string readWaveforms(const std::string& path, player::WaveformSet& waveforms) {
   std::string text;
-  if (std::string problem = readFile(path, text); !problem.empty()) return path + ": " + problem;
+  if (std::string problem = readInputFile(path, text); !problem.empty())
+    return path + ": " + problem;
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -94,7 +82,7 @@ struct Outputs {
 std::string render(const PreviewOptions& options, const std::string& textPath,
                    const PreviewRun& run, const player::WaveformSet& waveforms, Outputs& outputs) {
   std::string text;
-  if (std::string problem = readFile(textPath, text); !problem.empty())
+  if (std::string problem = readInputFile(textPath, text); !problem.empty())
     return textPath + ": " + problem;
   player::Timeline timeline;
   if (std::string problem = layOutText(text, textPath, run.tempo, run.compensation, timeline);
@@ -200,6 +188,18 @@ std::string previewManual(const std::string& wavOption) {
          "  --compare SOUNDFILE   print how close the preview sounds to SOUNDFILE (a\n"
          "                        44,100 Hz 16-bit WAV): 1 is identical, white noise\n"
          "                        scores about 0\n";
+}
+
+std::string readInputFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot read the file";
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return "cannot read the file";
+  if (size > kMaxInputBytes) return "the file is larger than 128 MB";
+  in.seekg(0);
+  bytes.resize(static_cast<std::size_t>(size));
+  return in.read(bytes.data(), size) ? "" : "cannot read the file";
 }
 
 std::string layOutText(const std::string& text, const std::string& name, int tempo,

@@ -66,6 +66,10 @@ struct PreviewRun {
 int runPreview(const PreviewOptions& options, const std::string& textPath, const PreviewRun& run,
                std::ostream& out, std::ostream& err);
 
+// The bytes of a text or sound to read, at most 128 MB. Returns the problem,
+// empty on success.
+std::string readInputFile(const std::string& path, std::string& bytes);
+
 // Reads `text` as MML and lays it out in sixtieths at `tempo` and
 // `compensation`; `name` heads the reader's messages. Returns the problem,
 // empty on success.

@@ -46,6 +46,7 @@ QImage drawSpectrogramPicture(const MonoSound& sound, const VoiceTracks& tracks,
   paintVoices(painter, tracks, layout.time, layout.frequency, layout.scale);
   paintAxes(painter, layout);
   paintTitle(painter, layout, title);
+  if (tracks.frames == 0) return image;  // the sound alone: no voices to name
   std::vector<std::pair<QColor, std::string>> legend;
   for (int v = 0; v < kVoices; ++v)
     legend.emplace_back(voiceColour(v), "voice " + std::to_string(v));

@@ -15,7 +15,8 @@ namespace view {
 // The smallest picture whose labels stay readable.
 inline constexpr int kMinWidth = 320, kMinHeight = 200;
 
-// The sound's spectrogram with the six voices drawn on it.
+// The sound's spectrogram with the six voices drawn on it; a track of no
+// frames gives the spectrogram alone.
 QImage drawSpectrogramPicture(const MonoSound& sound, const VoiceTracks& tracks,
                               const std::string& title, QSize size);
 

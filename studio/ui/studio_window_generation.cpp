@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "generator/settings.h"
-#include "studio/timeline_notes.h"
 #include "studio/ui/channel_switches.h"
 #include "studio/ui/mml_editor.h"
 #include "studio/ui/piano_roll_view.h"
@@ -20,6 +19,7 @@
 #include "studio/ui/window_history.h"
 #include "studio/ui/window_texts.h"
 #include "view/piano_roll_notes.h"
+#include "view/timeline_notes.h"
 #include "view/voice_tracks.h"
 
 namespace studio::ui {
@@ -173,7 +173,7 @@ void StudioWindow::layOutText() {
   // read from its registers.
   const bool generated = trackReady_ && text_ == generation_.mml;
   const view::PianoRollNotes notes =
-      generated ? view::collectNotes(generation_.played) : notesOfTimeline(layout_.timeline);
+      generated ? view::collectNotes(generation_.played) : view::notesOfTimeline(layout_.timeline);
   pianoRoll_->setNotes(notes);
   switches_->setChannels(
       std::string(notes.letters.begin(), notes.letters.begin() + notes.channels));

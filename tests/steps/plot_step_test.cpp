@@ -1,6 +1,8 @@
 // Runs both built tools with the picture options, as a user would: what they
 // draw, where it goes, what they refuse, and what a failed write leaves.
 
+#include "steps/plot_step.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -97,6 +99,36 @@ TEST(ScorvaneCliPlot, DrawsBesideTheTextAndLeavesTheTextAsItWas) {
   const Result missing = runTool(SCORVANE_CLI, dir, {"--plot-over=gone.wav", "song.dat"});
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_NE(missing.err.find("gone.wav"), std::string::npos) << missing.err;
+}
+
+TEST(TonalyxCliPlot, AnImitationDrawsTheSoundAndTheNotesItsTextPlays) {
+  TempDir dir;
+  writeTone(dir, "song.wav");
+  const Result drawn =
+      runTool(TONALYX_CLI, dir,
+              {"--mml", "--imitate", "--source", "psg", "--plot-size", "800x450", "song.wav"});
+  ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
+  EXPECT_EQ(drawn.err, "");
+  EXPECT_EQ(pictureSize(dir.file("song.spectrogram.png")), QSize(800, 450));
+  EXPECT_EQ(pictureSize(dir.file("song.pianoroll.png")), QSize(800, 450));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("song.dat")));
+
+  // The roll holds the text's notes: 1 kHz is B5 and a fifth of a semitone,
+  // held over the second.
+  view::PianoRollNotes roll;
+  ASSERT_EQ(steps::notesOfText(dir.file("song.txt"), 120, 0, roll), "");
+  EXPECT_EQ(roll.chip, "PSG");
+  EXPECT_EQ(roll.channels, 3);
+  const double toneNote = 12 * std::log2(1000 / (440 / std::pow(2, 57 / 12.0)));
+  double heldAtTone = 0;
+  for (int c = 0; c < roll.channels; ++c)
+    for (const view::PlayedNote& note : roll.notes[static_cast<std::size_t>(c)])
+      if (std::abs(note.note - toneNote) < 0.5)
+        heldAtTone = std::max(heldAtTone, note.end - note.start);
+  EXPECT_GT(heldAtTone, 0.8);
+  EXPECT_NEAR(roll.seconds, 1.0, 0.1);
+
+  EXPECT_NE(steps::notesOfText(dir.file("song.wav"), 120, 0, roll), "") << "not MML";
 }
 
 TEST(PlotOptions, MalformedOnesAreUsageErrors) {

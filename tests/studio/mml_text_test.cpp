@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "studio/timeline_notes.h"
+#include "view/timeline_notes.h"
 
 namespace studio {
 namespace {
@@ -58,7 +58,7 @@ TEST(MmlText, EachLineKnowsWhenItSoundsAndTheCursorFindsIt) {
   EXPECT_EQ(linesPlayingAt(layout, 2.5), (std::vector<int>{2, 5}));
 
   // The piano roll's notes: C4 and D4 on channel 9 at their pitch and time.
-  const view::PianoRollNotes notes = notesOfTimeline(layout.timeline);
+  const view::PianoRollNotes notes = view::notesOfTimeline(layout.timeline);
   ASSERT_EQ(notes.channels, 2);
   EXPECT_EQ(notes.letters[0], '4');
   EXPECT_EQ(notes.letters[1], '9');

@@ -1,9 +1,9 @@
-#include "studio/timeline_notes.h"
+#include "view/timeline_notes.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace studio {
+namespace view {
 namespace {
 
 // C0, from A4 = 440 Hz, 57 semitones above it.
@@ -19,16 +19,16 @@ const char* chipName(player::Chip chip) {
 
 }  // namespace
 
-view::PianoRollNotes notesOfTimeline(const player::Timeline& timeline) {
-  view::PianoRollNotes roll;
+PianoRollNotes notesOfTimeline(const player::Timeline& timeline) {
+  PianoRollNotes roll;
   roll.seconds = static_cast<double>(timeline.sixtieths) / 60.0;
   for (const player::ChannelTimeline& channel : timeline.channels) {
-    if (roll.channels == view::kMaxChannels) break;
+    if (roll.channels == kMaxChannels) break;
     const int index = roll.channels++;
     const player::Chip chip = player::chipOfSlot(channel.slot);
     if (index == 0) roll.chip = chipName(chip);
     roll.letters[static_cast<std::size_t>(index)] = player::kChannelLetters[channel.slot];
-    std::vector<view::PlayedNote>& notes = roll.notes[static_cast<std::size_t>(index)];
+    std::vector<PlayedNote>& notes = roll.notes[static_cast<std::size_t>(index)];
     const player::ChannelState* previous = nullptr;
     for (std::size_t s = 0; s < channel.states.size(); ++s) {
       const player::ChannelState& state = channel.states[s];
@@ -53,4 +53,4 @@ view::PianoRollNotes notesOfTimeline(const player::Timeline& timeline) {
   return roll;
 }
 
-}  // namespace studio
+}  // namespace view
