@@ -46,13 +46,12 @@ std::string imitatedTextPath(const std::string& soundPath) {
   return std::filesystem::path(soundPath).replace_extension(".txt").string();
 }
 
-FileOutcome imitateToText(const std::string& soundPath, const std::string& mmlPath,
-                          const imitate::ImitateSettings& settings, imitate::ImitateHost* host,
-                          const std::string& finished, const std::string& stopped) {
+FileOutcome imitateSoundFile(const std::string& soundPath, const imitate::ImitateSettings& settings,
+                             imitate::ImitateHost* host, imitate::Imitation& imitation,
+                             const std::string& finished, const std::string& stopped) {
   const sound::SoundSamples sound = sound::readSound(soundPath);
   if (!sound.error.empty()) return {false, soundPath + ": " + sound.error, {}, {}};
   const std::vector<std::int16_t> samples = sound::mixToMono(sound);
-  imitate::Imitation imitation;
   switch (imitate::imitateSound(samples, settings, host, imitation)) {
     case imitate::ImitateStatus::stopped:
       return {false, stopped, {}, {}};
@@ -61,6 +60,15 @@ FileOutcome imitateToText(const std::string& soundPath, const std::string& mmlPa
     case imitate::ImitateStatus::done:
       break;
   }
+  return {true, finished, {}, {}};
+}
+
+FileOutcome imitateToText(const std::string& soundPath, const std::string& mmlPath,
+                          const imitate::ImitateSettings& settings, imitate::ImitateHost* host,
+                          const std::string& finished, const std::string& stopped) {
+  imitate::Imitation imitation;
+  FileOutcome outcome = imitateSoundFile(soundPath, settings, host, imitation, finished, stopped);
+  if (!outcome.succeeded) return outcome;
   if (!imitation.waveforms.empty())
     if (std::string problem =
             writeText(wavesPathFor(mmlPath), imitate::waveformFileText(imitation.waveforms));
@@ -68,7 +76,7 @@ FileOutcome imitateToText(const std::string& soundPath, const std::string& mmlPa
       return {false, problem, {}, {}};
   if (std::string problem = writeText(mmlPath, imitation.mml); !problem.empty())
     return {false, problem, {}, {}};
-  return {true, finished, {}, {}};
+  return outcome;
 }
 
 }  // namespace steps

@@ -26,6 +26,12 @@ std::string wavesPathFor(const std::string& mmlPath);
 // replaced, talk.flac giving talk.txt.
 std::string imitatedTextPath(const std::string& soundPath);
 
+// Reads the sound at `soundPath` (any sound file, mixed to mono) and imitates
+// it into `imitation`, as imitateToText() does before it writes.
+FileOutcome imitateSoundFile(const std::string& soundPath, const imitate::ImitateSettings& settings,
+                             imitate::ImitateHost* host, imitate::Imitation& imitation,
+                             const std::string& finished, const std::string& stopped);
+
 // Reads the sound at `soundPath` (any sound file, mixed to mono), imitates it
 // and writes the text at `mmlPath` and, for the SCC, the waveforms beside it.
 // The message is `finished` on success, `stopped` when the host stopped it.

@@ -36,7 +36,8 @@ std::vector<std::string> exportStems(const Preview& preview, const std::string& 
 std::vector<std::string> exportVgm(const Preview& preview, const std::string& mmlPath,
                                    std::string& error) {
   std::vector<std::string> written;
-  const std::string bytes = player::vgmBytes(preview.timeline, {}, steps::vgmTitle(mmlPath));
+  const std::string bytes =
+      player::vgmBytes(preview.timeline, preview.waveforms, steps::vgmTitle(mmlPath));
   error = steps::writeVgmLog(steps::defaultVgmPath(mmlPath), bytes, written);
   return written;
 }

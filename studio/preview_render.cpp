@@ -31,8 +31,9 @@ std::string layOutPreview(const std::string& mml, int tempo, int compensation,
 }
 
 player::Rendering renderPreview(const player::Timeline& timeline,
-                                const std::function<bool()>& stopped) {
-  return player::renderTimeline(timeline, {}, everyChannel(), true, stopped);
+                                const std::function<bool()>& stopped,
+                                const player::WaveformSet& waveforms) {
+  return player::renderTimeline(timeline, waveforms, everyChannel(), true, stopped);
 }
 
 std::shared_ptr<PlaySound> previewSoundFrom(const player::Timeline& timeline, std::int64_t frame) {
@@ -45,9 +46,10 @@ std::shared_ptr<PlaySound> previewSoundFrom(const player::Timeline& timeline, st
 }
 
 bool renderHeard(const player::Timeline& timeline, const player::ChannelSet& audible,
-                 PlaySound& sound, const std::function<bool()>& stopped) {
+                 PlaySound& sound, const std::function<bool()>& stopped,
+                 const player::WaveformSet& waveforms) {
   const std::int64_t first = sound.renderFrom() / player::kSamplesPerSixtieth;
-  player::TimelineRenderer renderer(timeline, {}, audible, first);
+  player::TimelineRenderer renderer(timeline, waveforms, audible, first);
   std::int16_t* const samples = sound.writable().data();
   std::int64_t piece = kFirstPiece;
   while (!renderer.done()) {
@@ -140,12 +142,14 @@ void PreviewRenderer::work() {
 void PreviewRenderer::run(Job job, std::uint64_t ticket) {
   const auto stopped = [this, ticket] { return ticket_.load() != ticket; };
   Request& request = job.request;
-  if (request.heard && !renderHeard(request.timeline, request.audible, *request.heard, stopped))
+  if (request.heard &&
+      !renderHeard(request.timeline, request.audible, *request.heard, stopped, request.waveforms))
     return;
   auto preview = std::make_shared<Preview>();
-  preview->rendering = renderPreview(request.timeline, stopped);
+  preview->rendering = renderPreview(request.timeline, stopped, request.waveforms);
   if (stopped()) return;
   preview->timeline = std::move(request.timeline);
+  preview->waveforms = std::move(request.waveforms);
   // Queued to this object: dropped if it is gone by then; checked again
   // there, since a request may come between.
   QMetaObject::invokeMethod(

@@ -29,7 +29,8 @@ namespace studio {
 
 struct Preview {
   player::Timeline timeline;
-  player::Rendering rendering;  // the mix, and a stem for every channel of the text
+  player::WaveformSet waveforms;  // the SCC's tables by @ number; empty: the built-in one
+  player::Rendering rendering;    // the mix, and a stem for every channel of the text
 };
 
 // Reads and lays out `mml`; the problem, empty on success.
@@ -37,9 +38,10 @@ std::string layOutPreview(const std::string& mml, int tempo, int compensation,
                           player::Timeline& timeline);
 
 // The whole preview with its stems, every channel heard; `stopped` as the
-// player's renderTimeline takes it.
+// player's renderTimeline takes it. The SCC plays `waveforms` (an imitation's).
 player::Rendering renderPreview(const player::Timeline& timeline,
-                                const std::function<bool()>& stopped = {});
+                                const std::function<bool()>& stopped = {},
+                                const player::WaveformSet& waveforms = {});
 
 // A sound of the preview's length, to be rendered from the sixtieth at or
 // after `frame` (the frame from which it should be heard).
@@ -50,7 +52,8 @@ std::shared_ptr<PlaySound> previewSoundFrom(const player::Timeline& timeline, st
 // tens of milliseconds at once. Returns false when `stopped` said yes first,
 // which it is asked only once half a second lies ready.
 bool renderHeard(const player::Timeline& timeline, const player::ChannelSet& audible,
-                 PlaySound& sound, const std::function<bool()>& stopped = {});
+                 PlaySound& sound, const std::function<bool()>& stopped = {},
+                 const player::WaveformSet& waveforms = {});
 
 // The channels of `audible` mixed from the stems; every channel gives the mix itself.
 std::vector<std::int16_t> mixAudible(const player::Rendering& rendering,
@@ -75,6 +78,7 @@ class PreviewRenderer final : public QObject {
     player::Timeline timeline;
     player::ChannelSet audible{};
     std::shared_ptr<PlaySound> heard;
+    player::WaveformSet waveforms;  // the SCC's tables; empty: the built-in one
   };
   using Done = std::function<void(std::shared_ptr<const Preview>)>;
 

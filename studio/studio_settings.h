@@ -26,6 +26,9 @@ struct StudioSettings {
   int channels = 5;  // 3..5; PSG always sounds three
   bool detune = false;
   bool pitchSort = true;
+  // The sound imitated with the chip's own sounds (imitate/) in place of
+  // the plain conversion of its analysis.
+  bool imitate = false;
 
   bool operator==(const StudioSettings&) const = default;
 };

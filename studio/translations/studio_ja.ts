@@ -272,6 +272,16 @@
         <translation>音程ソート(&amp;R)</translation>
     </message>
     <message>
+        <location filename="../ui/settings_panel.cpp" line="82"/>
+        <source>I&amp;mitate the sound</source>
+        <translation>音をまねる(&amp;M)</translation>
+    </message>
+    <message>
+        <location filename="../ui/settings_panel.cpp" line="85"/>
+        <source>Choose the chip&apos;s notes, volumes and sounds by listening to the chip, for the sound closest to the recording, in place of a note for each analysed voice</source>
+        <translation>解析した声部ごとに音を置く代わりに、音源の音を聴き比べて、録音に最も近く響く音程・音量・音色を選びます</translation>
+    </message>
+    <message>
         <location filename="../ui/settings_panel.cpp" line="194"/>
         <source>Reorder the voices frame by frame so that each channel follows one voice</source>
         <translation>各チャンネルが一つの声部を追うよう、フレームごとに声部を並べ替えます</translation>
@@ -498,6 +508,21 @@
         <location filename="../ui/studio_window_generation.cpp" line="50"/>
         <source>Analysing %1</source>
         <translation>%1 を解析中</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_generation.cpp"/>
+        <source>Imitating</source>
+        <translation>模倣中</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_generation.cpp"/>
+        <source>Imitating %1 with the chip</source>
+        <translation>%1 を音源で模倣中</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_generation.cpp"/>
+        <source>Imitation cancelled; the text shown stays</source>
+        <translation>模倣を中止しました。表示中のテキストはそのままです</translation>
     </message>
     <message>
         <location filename="../ui/studio_window_generation.cpp" line="64"/>

@@ -80,6 +80,12 @@ void SettingsPanel::build() {
   pitchSort_ = new QCheckBox(tr("Pitch so&rt"), generation);
   pitchSort_->setObjectName(QStringLiteral("pitchSort"));
   form->addRow(pitchSort_);
+  imitate_ = new QCheckBox(tr("I&mitate the sound"), generation);
+  imitate_->setObjectName(QStringLiteral("imitate"));
+  imitate_->setToolTip(
+      tr("Choose the chip's notes, volumes and sounds by listening to the chip, for the sound "
+         "closest to the recording, in place of a note for each analysed voice"));
+  form->addRow(imitate_);
   column->addWidget(generation);
   column->addStretch(1);
 
@@ -130,6 +136,7 @@ void SettingsPanel::connectChanges() {
   connect(channels_, &QComboBox::currentIndexChanged, this, generation);
   connect(detune_, &QCheckBox::toggled, this, generation);
   connect(pitchSort_, &QCheckBox::toggled, this, generation);
+  connect(imitate_, &QCheckBox::toggled, this, generation);
 }
 
 StudioSettings SettingsPanel::settings() const {
@@ -145,6 +152,7 @@ StudioSettings SettingsPanel::settings() const {
   s.channels = channels_->currentData().toInt();
   s.detune = detune_->isChecked();
   s.pitchSort = pitchSort_->isChecked();
+  s.imitate = imitate_->isChecked();
   return s;
 }
 
@@ -162,6 +170,7 @@ void SettingsPanel::setSettings(const StudioSettings& s) {
   detune_->setChecked(s.detune);
   pitchSort_->setChecked(s.pitchSort);
   pitchSort_->setEnabled(true);
+  imitate_->setChecked(s.imitate);
   followRules();
   checkGeneration();
   quiet_ = false;

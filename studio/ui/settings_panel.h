@@ -62,6 +62,7 @@ class SettingsPanel final : public QWidget {
   QComboBox* channels_ = nullptr;
   QCheckBox* detune_ = nullptr;
   QCheckBox* pitchSort_ = nullptr;
+  QCheckBox* imitate_ = nullptr;
   QTimer* typingPause_ = nullptr;
   Refusal refusal_;
   bool pitchSortWanted_ = true;

@@ -38,6 +38,7 @@ StudioSettings loadSettings(QSettings& store) {
   s.channels = oneOf(store.value(key("channels"), d.channels).toInt(), {3, 4, 5}, d.channels);
   s.detune = store.value(key("detune"), d.detune).toBool();
   s.pitchSort = store.value(key("pitchSort"), d.pitchSort).toBool();
+  s.imitate = store.value(key("imitate"), d.imitate).toBool();
   return s;
 }
 
@@ -53,6 +54,7 @@ void saveSettings(QSettings& store, const StudioSettings& s) {
   store.setValue(key("channels"), s.channels);
   store.setValue(key("detune"), s.detune);
   store.setValue(key("pitchSort"), s.pitchSort);
+  store.setValue(key("imitate"), s.imitate);
 }
 
 }  // namespace studio::ui

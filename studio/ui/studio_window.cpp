@@ -160,6 +160,8 @@ void StudioWindow::connectParts() {
   connect(mmlView_, &MmlEditor::lineChosen, this, &StudioWindow::lineChosen);
   connect(&runner_, &AnalysisRunner::progressed, this, &StudioWindow::analysisProgressed);
   connect(&runner_, &AnalysisRunner::finished, this, &StudioWindow::analysisFinished);
+  connect(&imitator_, &ImitationRunner::progressed, this, &StudioWindow::imitationProgressed);
+  connect(&imitator_, &ImitationRunner::finished, this, &StudioWindow::imitationFinished);
   connect(&playback_, &Playback::error, this, &StudioWindow::playbackFailed);
   connect(&playback_, &Playback::playingChanged, this, [this] { updateActions(); });
   connect(&playback_, &Playback::positionChanged, this, &StudioWindow::cursorMoved);
@@ -270,7 +272,7 @@ void StudioWindow::updateActions() {
     action->setEnabled(what == Export::track || what == Export::spectrogram ? trackReady_
                                                                             : haveMml);
   }
-  cancelAction_->setEnabled(runner_.running());
+  cancelAction_->setEnabled(runner_.running() || imitator_.running());
   const bool original = playback_.current() == Playback::Which::original;
   transport_->refresh();
   abAction_->setEnabled(playback_.hasSound(Playback::Which::original) &&
@@ -307,6 +309,7 @@ void StudioWindow::closeEvent(QCloseEvent* event) {
   }
   playback_.pause();
   runner_.cancel();
+  imitator_.cancel();
   store_.setValue(QStringLiteral("window/geometry"), saveGeometry());
   store_.setValue(QStringLiteral("window/mainSplit"), mainSplit_->saveState());
   store_.setValue(QStringLiteral("window/rightSplit"), rightSplit_->saveState());

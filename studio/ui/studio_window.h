@@ -16,6 +16,7 @@
 #include "player/mixer.h"
 #include "studio/analysis_runner.h"
 #include "studio/generation.h"
+#include "studio/imitation_runner.h"
 #include "studio/latest_task.h"
 #include "studio/mml_text.h"
 #include "studio/pitch_axis.h"
@@ -87,6 +88,7 @@ class StudioWindow final : public QMainWindow {
   SpectrogramView& spectrogram() { return *spectrogram_; }
   const QString& soundPath() const { return soundPath_; }
   bool analysing() const { return runner_.running(); }
+  bool imitating() const { return imitator_.running(); }
   // The MML text as the editor holds it (generated or edited), empty before the first.
   const std::string& mml() const { return text_; }
   // The text holds an edit that is not saved.
@@ -152,6 +154,10 @@ class StudioWindow final : public QMainWindow {
   void analysisProgressed(double shareDone, double remainingSeconds);
   void analysisFinished(const QString& message, analyser::JobOutcome outcome);
   void regenerate();
+  void startImitation(const StudioSettings& settings);
+  void imitationProgressed(double shareDone);
+  void imitationFinished(bool ok, const QString& message);
+  void adoptText(const std::string& mml, const StudioSettings& settings);
   void renderPreview(player::Timeline timeline);
   void previewRendered(quint64 id, std::shared_ptr<const Preview> preview);
   void updateTitle();
@@ -200,6 +206,10 @@ class StudioWindow final : public QMainWindow {
   TimeAxis axis_;
   PitchAxis pitch_;
   AnalysisRunner runner_;
+  ImitationRunner imitator_;
+  StudioSettings imitating_;          // the settings of the imitation that runs
+  bool cancellingImitation_ = false;  // Esc was pressed during the running imitation
+  player::WaveformSet waves_;         // the SCC tables the text plays; empty: the built-in one
   LatestTask loader_;
   PreviewRenderer renderer_;
   Playback playback_;

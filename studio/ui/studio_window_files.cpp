@@ -12,6 +12,7 @@
 
 #include "desktop/file_chooser.h"
 #include "sound/sound_file_names.h"
+#include "steps/imitate_step.h"
 #include "studio/exports.h"
 #include "studio/ui/channel_switches.h"
 #include "studio/ui/long_sound_bar.h"
@@ -141,6 +142,7 @@ void StudioWindow::openText(const QString& path) {
 void StudioWindow::startWork(const QString& path) {
   playback_.clear();
   runner_.cancel();
+  imitator_.cancel();
   renderer_.cancel();
   history_->clear();
   soundPath_.clear();
@@ -148,6 +150,7 @@ void StudioWindow::startWork(const QString& path) {
   waveBytes_.reset();
   trackReady_ = false;
   generation_ = {};
+  waves_.clear();
   text_.clear();
   baseline_.clear();
   layout_ = {};
@@ -194,6 +197,14 @@ bool StudioWindow::saveTo(const QString& path) {
   const std::string error = text_ == generation_.mml
                                 ? copyWhole(work_.mmlPath(), target)
                                 : track::writeWholeFile(target, text_.data(), text_.size());
+  // An imitation's SCC tables go beside it, as tonalyx-cli --imitate writes them.
+  const std::string wavesPath = steps::wavesPathFor(target);
+  const std::string wavesText = imitate::waveformFileText(waves_);
+  if (error.empty() && !waves_.empty() &&
+      !track::writeWholeFile(wavesPath, wavesText.data(), wavesText.size()).empty()) {
+    showStatus(WindowTexts::writeFailed(fromUtf8(wavesPath)));
+    return false;
+  }
   if (!error.empty()) {
     showStatus(WindowTexts::writeFailed(path));
     return false;

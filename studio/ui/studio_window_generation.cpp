@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "generator/settings.h"
+#include "steps/imitate_step.h"
 #include "studio/ui/channel_switches.h"
 #include "studio/ui/mml_editor.h"
 #include "studio/ui/piano_roll_view.h"
@@ -48,6 +49,10 @@ void StudioWindow::startAnalysis() {
 }
 
 void StudioWindow::cancelAnalysis() {
+  if (imitator_.running()) {
+    cancellingImitation_ = true;
+    imitator_.cancel();
+  }
   if (!runner_.running()) return;
   cancelling_ = true;
   runner_.cancel();
@@ -117,12 +122,28 @@ void StudioWindow::regenerate() {
   }
   if (panel_->refusal().field != Field::none) return;
   const StudioSettings settings = panel_->settings();
+  if (settings.imitate) {
+    startImitation(settings);
+    return;
+  }
+  // The plain conversion takes over from an imitation under way.
+  if (imitator_.running()) {
+    imitator_.cancel();
+    progress_->hide();
+    cancel_->hide();
+  }
   Generation next = generateMml(settings, work_.trackPath(), result_.unit);
   if (!next.ok) {
     showStatus(WindowTexts::generationFailed(fromUtf8(next.message)));
     return;
   }
   generation_ = std::move(next);
+  waves_.clear();
+  adoptText(generation_.mml, settings);
+}
+
+// The text of a generation or an imitation becomes what is shown and heard.
+void StudioWindow::adoptText(const std::string& mml, const StudioSettings& settings) {
   ++generationCount_;
   const StudioSettings analysis = result_;
   result_ = settings;
@@ -130,14 +151,61 @@ void StudioWindow::regenerate() {
   result_.stagger = analysis.stagger;
   result_.optimise = analysis.optimise;
   // An undo back to an edited text puts the edit back over the generated one.
-  baseline_ = generation_.mml;
-  showText(restoreText_ ? *restoreText_ : generation_.mml);
+  baseline_ = mml;
+  showText(restoreText_ ? *restoreText_ : mml);
   restoreText_.reset();
   crlf_ = true;
   showStatus(tr("MML text ready; Ctrl+S saves it as %1").arg(fromUtf8(mmlPath())));
   layOutText();
   updateActions();
   emit generated();
+}
+
+// The imitation reads the sound file itself, as tonalyx-cli --imitate does,
+// so that the same file and settings give the same text.
+void StudioWindow::startImitation(const StudioSettings& settings) {
+  imitate::ImitateSettings imitation;
+  if (const std::string refusal = steps::imitateSettingsFrom(
+          generationControls(settings, work_.trackPath(), result_.unit), imitation);
+      !refusal.empty()) {
+    showStatus(WindowTexts::generationFailed(fromUtf8(refusal)));
+    return;
+  }
+  imitation.detune = settings.detune;
+  imitating_ = settings;
+  cancellingImitation_ = false;
+  progress_->setValue(0);
+  progress_->setFormat(tr("Imitating"));
+  progress_->show();
+  cancel_->show();
+  showStatus(tr("Imitating %1 with the chip").arg(QFileInfo(soundPath_).fileName()));
+  imitator_.start(toUtf8(soundPath_), imitation);
+  updateActions();
+}
+
+void StudioWindow::imitationProgressed(double shareDone) {
+  progress_->setValue(static_cast<int>(shareDone * 1000));
+}
+
+void StudioWindow::imitationFinished(bool ok, const QString& message) {
+  const bool cancelled = cancellingImitation_;
+  cancellingImitation_ = false;
+  // One the plain conversion took over from ends unseen.
+  if (!ok && message.isEmpty() && !cancelled) return;
+  progress_->hide();
+  cancel_->hide();
+  if (!ok) {
+    // The panel goes back to what is shown and heard, which stays usable.
+    panel_->setSettings(result_);
+    settled_ = result_;
+    keepState();
+    showStatus(cancelled ? tr("Imitation cancelled; the text shown stays")
+                         : WindowTexts::generationFailed(message));
+    updateActions();
+    return;
+  }
+  waves_ = imitator_.result().waveforms;
+  adoptText(imitator_.result().mml, imitating_);
 }
 
 // The text as the editor shows it, after a generation, an opening or an undo.
@@ -197,7 +265,7 @@ void StudioWindow::renderPreview(player::Timeline timeline) {
   const quint64 id = ++previewWanted_;
   std::shared_ptr<PlaySound> heard = previewSoundFrom(timeline, playback_.renderFrom());
   playback_.replaceSound(Playback::Which::preview, heard);
-  renderer_.start({std::move(timeline), switches_->audible(), std::move(heard)},
+  renderer_.start({std::move(timeline), switches_->audible(), std::move(heard), waves_},
                   [this, id](std::shared_ptr<const Preview> preview) {
                     previewRendered(id, std::move(preview));
                   });

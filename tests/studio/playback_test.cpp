@@ -162,8 +162,8 @@ TEST(PreviewRender, ANewRequestStopsTheOneUnderWay) {
   PreviewRenderer renderer;
   std::vector<int> done;
   const std::shared_ptr<PlaySound> first = previewSoundFrom(twoChannels(), 0);
-  renderer.start({twoChannels(), {}, first}, [&](auto) { done.push_back(1); });
-  renderer.start({twoChannels(), {}, nullptr}, [&](auto preview) {
+  renderer.start({twoChannels(), {}, first, {}}, [&](auto) { done.push_back(1); });
+  renderer.start({twoChannels(), {}, nullptr, {}}, [&](auto preview) {
     EXPECT_EQ(preview->rendering.stems.size(), 2u);
     done.push_back(2);
   });
