@@ -3,6 +3,7 @@
 // its own SCC waveforms, and turning it off, or undoing it, gives the plain
 // conversion back.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QUndoStack>
@@ -101,6 +102,28 @@ TEST_F(StudioImitationTest, TurnedOffWhileItRunsThePlainTextStaysAndNothingLateR
   QCoreApplication::processEvents();
   EXPECT_EQ(window_->mml(), plain);
   EXPECT_FALSE(imitate->isChecked());
+}
+
+TEST_F(StudioImitationTest, CancellingPutsTheSwitchBackAndKeepsThePlainText) {
+  openSong();
+  const std::string plain = window_->mml();
+  QCheckBox* imitate = control<QCheckBox>("imitate");
+  imitate->click();
+  ASSERT_TRUE(window_->imitating());
+  auto* cancel = window_->findChild<QAction*>(QStringLiteral("cancelAnalysis"));
+  ASSERT_NE(cancel, nullptr);
+  ASSERT_TRUE(cancel->isEnabled());
+  cancel->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->imitating(); }, 60'000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return window_->statusText() == QStringLiteral("Imitation cancelled; the text shown stays");
+      },
+      10'000))
+      << window_->statusText().toStdString();
+  EXPECT_FALSE(imitate->isChecked());
+  EXPECT_FALSE(loadSettings(*store_).imitate);
+  EXPECT_EQ(window_->mml(), plain);
 }
 
 }  // namespace
