@@ -62,9 +62,9 @@ SettingsRefusal readGenerationSettings(const GenerationControls& controls,
                                        GenerationSettings& settings, std::string& trackPath) {
   settings.pitchSort = controls.pitchSortOn ? 1 : 0;
   settings.detune = controls.detuneOff ? 0 : 1;
-  settings.soundSource = controls.psg ? kPsg : controls.scc ? kScc : kFm;
+  settings.soundSource = controls.psg ? Chip::psg : controls.scc ? Chip::scc : Chip::fm;
   settings.channelCount = controls.channels3 ? 3 : controls.channels4 ? 4 : 5;
-  if (settings.soundSource == kPsg) settings.channelCount = 3;
+  if (settings.soundSource == Chip::psg) settings.channelCount = 3;
   settings.framesPerLine = settings.detune == 1 ? 5 : 15;
 
   readTempo(controls.tempoText, settings);

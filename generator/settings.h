@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "track/chip.h"
+
 namespace generator {
 
 // The controls as the user left them.
@@ -21,9 +23,7 @@ struct GenerationControls {
   bool pitchSortOn = true;  // "する" selected
 };
 
-inline constexpr std::int32_t kPsg = 1;
-inline constexpr std::int32_t kScc = 2;
-inline constexpr std::int32_t kFm = 3;
+using Chip = track::Chip;
 
 // The ranges the settings checks allow.
 inline constexpr std::int32_t kTempoMin = 75, kTempoMax = 320;
@@ -38,8 +38,8 @@ struct GenerationSettings {
   std::int32_t fineTempoGiven = 0;   // the TEMPO text holds a "/"
   std::int32_t volumePercent = 100;  // 20..200
   std::int32_t compensation = 0;     // ticks of a 192-tick whole note, 0..191
-  std::int32_t soundSource = kFm;    // kPsg, kScc or kFm
-  std::int32_t channelCount = 5;     // 3..5; always 3 for PSG
+  Chip soundSource = Chip::fm;
+  std::int32_t channelCount = 5;  // 3..5; always 3 for PSG
   std::int32_t detune = 0;
   std::int32_t framesPerLine = 15;  // 5 with detune
   std::int32_t pitchSort = 1;

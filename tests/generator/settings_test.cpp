@@ -137,7 +137,7 @@ TEST(ReadGenerationSettings, FillsTheRecordFromTheControls) {
   EXPECT_EQ(settings.fineTempoGiven, 1);
   EXPECT_EQ(settings.volumePercent, 150);
   EXPECT_EQ(settings.compensation, 12);
-  EXPECT_EQ(settings.soundSource, kPsg);
+  EXPECT_EQ(settings.soundSource, Chip::psg);
   EXPECT_EQ(settings.channelCount, 3);
   EXPECT_EQ(settings.detune, 1);
   EXPECT_EQ(settings.framesPerLine, 5);
@@ -153,7 +153,7 @@ TEST(ReadGenerationSettings, FillsTheRecordFromTheControls) {
   ASSERT_FALSE(readGenerationSettings(controls, settings, path).refused());
   EXPECT_EQ(settings.fineTempo, 99000);
   EXPECT_EQ(settings.fineTempoGiven, 0);
-  EXPECT_EQ(settings.soundSource, kScc);
+  EXPECT_EQ(settings.soundSource, Chip::scc);
   EXPECT_EQ(settings.channelCount, 4);
   EXPECT_EQ(settings.detune, 0);
   EXPECT_EQ(settings.framesPerLine, 15);
