@@ -13,6 +13,7 @@
 #include "fast_test_sounds.h"
 #include "generator/settings.h"
 #include "studio/generation.h"
+#include "studio/mml_text.h"
 #include "studio/preview_render.h"
 #include "studio/studio_settings.h"
 #include "studio/work_folder.h"
@@ -91,6 +92,39 @@ void BM_ChangeToAudiblePreview(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChangeToAudiblePreview)
+    ->DenseRange(0, 2)
+    ->ArgName("chip")
+    ->Unit(benchmark::kMillisecond);
+
+// An edit of the MML text, once typing has paused: the edited text read and
+// laid out (with where each line sounds, for the editor), and two seconds
+// rendered from the cursor (a minute in). The argument is the chip.
+void BM_EditToAudiblePreview(benchmark::State& state) {
+  AnalysedSound& sound = analysed();
+  if (!sound.ok) {
+    state.SkipWithError("no analysis");
+    return;
+  }
+  studio::StudioSettings settings;
+  settings.chip = kChips[state.range(0)];
+  const studio::Generation generation =
+      studio::generateMml(settings, sound.folder.trackPath(), settings.unit);
+  // A note more at the end of a line half way down the text.
+  std::string edited = generation.mml;
+  const std::size_t middle = edited.find("\r\n", edited.size() / 2);
+  if (!generation.ok || middle == std::string::npos) {
+    state.SkipWithError("no text");
+    return;
+  }
+  edited.insert(middle, "C%12");
+  for (auto _ : state) {
+    const studio::MmlLayout layout = studio::layOutMml(edited, 120, 0);
+    if (!layout.ok) state.SkipWithError(layout.problem.what.c_str());
+    const std::vector<std::int16_t> heard = studio::renderStretch(layout.timeline, 60.0, 2.0);
+    benchmark::DoNotOptimize(heard.data());
+  }
+}
+BENCHMARK(BM_EditToAudiblePreview)
     ->DenseRange(0, 2)
     ->ArgName("chip")
     ->Unit(benchmark::kMillisecond);

@@ -118,7 +118,7 @@ constexpr char kHelp[] =
     "                  the pitches are detuned between the notes unless\n"
     "                  --no-detune is given. --stagger, --optimise, --pitch-sort\n"
     "                  and --no-pitch-sort steer the plain conversion only and\n"
-    "                  are refused.\n"
+    "                  are refused, and so is --plot.\n"
     "\n"
     "While the analysis runs and standard error is a terminal, a line there shows\n"
     "the estimated remaining time (for several files: files done and time left).\n"
@@ -620,7 +620,7 @@ int main(int argc, char** argv) {
     }
   }
   if (options.imitate && plot.wanted())
-    return usageError("--imitate draws no pictures: plot the imitated text with scorvane-render");
+    return usageError("--imitate draws no pictures: the piano roll is drawn from a track file");
   plot.prepare();
   const FilePipeline pipeline(options, plot);
   return cli::namesOneFile(options.paths) ? runOneFile(options, pipeline)

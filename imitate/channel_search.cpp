@@ -14,9 +14,8 @@ namespace imitate {
 namespace {
 
 constexpr int kPitchesPerFrame = 6;
-constexpr int kCandidatesPerFrame = 10;
-constexpr int kProgramsPerPitch = 3;
-constexpr int kBeamWidth = 12;
+constexpr int kFullScores = 6;
+constexpr int kBeamWidth = 8;
 // Change costs, in the score's units (dB squared summed over the bands): a
 // change must buy this much closeness to be taken.
 constexpr float kChangeCost = 4.0f * player::kBandCount;
@@ -96,40 +95,48 @@ FrameCandidates frameCandidates(const ChannelSearch& search, int frame, const fl
   const float* power = recording.at(frame);
   const FrameTarget target(power);
   FrameCandidates result;
-  BandPowers scratch;
   result.restCost = target.cost(base);
   if (search.silent[frame]) return result;
-  for (int p : candidatePitches(power, base, kPitchesPerFrame)) {
-    std::vector<Candidate> byProgram;
+  // A quick first choice: how well each note's shape alone matches what the
+  // channels chosen so far leave unexplained (no logarithms: the shapes are
+  // tabulated), then the full score, with the volume, for the best few.
+  BandPowers left;
+  for (int b = 0; b < player::kBandCount; ++b)
+    left[b] = std::max(power[b] - base[b], 1e-3f * power[b]);
+  const FrameTarget unexplained(left.data());
+  struct Quick {
+    int pitch, program;
+    float correlation;
+  };
+  std::vector<Quick> quick;
+  for (int p : candidatePitches(power, base, kPitchesPerFrame))
     for (int i : search.programs) {
-      const float* s = tables.spectrum(i, p, readingAge(0, recording.sixtiethsPerFrame), scratch);
-      // Least squares in power over the bands: the scale that best fits
-      // what is left unexplained.
-      double sr = 0, ss = 0;
-      for (int b = 0; b < player::kBandCount; ++b) {
-        sr += double(s[b]) * std::max(power[b] - base[b], 0.0f);
-        ss += double(s[b]) * s[b];
-      }
-      if (ss <= 0) continue;
-      Candidate c;
-      c.pitch = static_cast<std::int16_t>(p);
-      c.program = static_cast<std::uint8_t>(i);
-      c.volume = static_cast<std::uint8_t>(nearestVolume(tables, sr / ss));
-      c.cost = target.cost(base, s, static_cast<float>(tables.volumePower(c.volume)));
-      byProgram.push_back(c);
+      const ChipTables::Shape shape = tables.shape(i, p);
+      quick.push_back({p, i, unexplained.correlation(shape.db, shape.sum, shape.spread)});
     }
-    std::sort(byProgram.begin(), byProgram.end(),
-              [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
-    if (byProgram.size() > kProgramsPerPitch) byProgram.resize(kProgramsPerPitch);
-    for (Candidate& c : byProgram) {
-      const float* s =
-          tables.spectrum(c.program, p, readingAge(0, recording.sixtiethsPerFrame), scratch);
-      result.list.push_back(bestVolume(target, base, s, tables, c));
+  const std::size_t kept = std::min<std::size_t>(quick.size(), kFullScores);
+  std::partial_sort(quick.begin(), quick.begin() + kept, quick.end(),
+                    [](const Quick& a, const Quick& b) { return a.correlation > b.correlation; });
+  BandPowers scratch;
+  for (std::size_t k = 0; k < kept; ++k) {
+    const float* s = tables.spectrum(quick[k].program, quick[k].pitch,
+                                     readingAge(0, recording.sixtiethsPerFrame), scratch);
+    // Least squares in power over the bands: the scale that best fits what
+    // is left unexplained, as the volume to step from.
+    double sr = 0, ss = 0;
+    for (int b = 0; b < player::kBandCount; ++b) {
+      sr += double(s[b]) * left[b];
+      ss += double(s[b]) * s[b];
     }
+    if (ss <= 0) continue;
+    Candidate c;
+    c.pitch = static_cast<std::int16_t>(quick[k].pitch);
+    c.program = static_cast<std::uint8_t>(quick[k].program);
+    c.volume = static_cast<std::uint8_t>(nearestVolume(tables, sr / ss));
+    result.list.push_back(bestVolume(target, base, s, tables, c));
   }
   std::sort(result.list.begin(), result.list.end(),
             [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
-  if (result.list.size() > kCandidatesPerFrame) result.list.resize(kCandidatesPerFrame);
   return result;
 }
 

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "imitate/frame_cost.h"
+#include "player/compare.h"
 #include "player/mixer.h"
 #include "player/psg_model.h"
 
@@ -44,6 +46,36 @@ ChipTables::ChipTables(player::Chip chip, std::vector<int> programs,
       for (int i = w; i < programCount(); i += workers) renderProgram(i, waveforms);
     });
   for (std::thread& t : pool) t.join();
+  makeShapes();
+}
+
+void ChipTables::makeShapes() {
+  shapes_.resize(programs_.size() * kSemitones * kRow);
+  shapeStats_.resize(programs_.size() * kSemitones);
+  for (int i = 0; i < programCount(); ++i)
+    for (int semitone = 0; semitone < kSemitones; ++semitone) {
+      const float* power = row(i, semitone, 0);
+      float* db = shapes_.data() + (std::size_t(i) * kSemitones + semitone) * kRow;
+      for (int b = 0; b < kRow; ++b) db[b] = 10.0f * std::log10(std::max(power[b], 1e-3f));
+      player::comparisonShape(std::span<float, player::kBandCount>(db + 1, player::kBandCount));
+      db[0] = db[1];
+      db[kRow - 1] = db[kRow - 2];
+      double sum = 0, squares = 0;
+      for (int b = 1; b + 1 < kRow; ++b) {
+        sum += db[b];
+        squares += double(db[b]) * db[b];
+      }
+      shapeStats_[std::size_t(i) * kSemitones + semitone] = {
+          static_cast<float>(sum),
+          static_cast<float>(std::max(0.0, squares - sum * sum / player::kBandCount))};
+    }
+}
+
+ChipTables::Shape ChipTables::shape(int i, int p) const {
+  const int semitone = std::min((p + 1) / 3, kSemitones - 1);
+  const int shift = p - 3 * semitone;
+  const std::size_t index = std::size_t(i) * kSemitones + semitone;
+  return {shapes_.data() + index * kRow + 1 - shift, shapeStats_[index][0], shapeStats_[index][1]};
 }
 
 float* ChipTables::row(int i, int semitone, int ageIndex) {

@@ -13,6 +13,7 @@
 // semitone apart, so a harmonic series moves by one band), which makes the
 // tables three times quicker to build.
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -45,6 +46,16 @@ class ChipTables {
   // The same at an age kept in the tables (0 is always kept).
   const float* keptSpectrum(int i, int p, int ageIndex) const;
   float* row(int i, int semitone, int ageIndex);
+  // The shape of a new note of program index i at grid pitch p, for a quick
+  // first choice among candidates: its dB spectrum read as the comparison
+  // reads it (whatever the volume, the shape is the same), with the sum of
+  // its values and their spread (sum of squared differences from their mean).
+  struct Shape {
+    const float* db;
+    float sum, spread;
+  };
+  Shape shape(int i, int p) const;
+
   // The power factor of volume v (1 at 15); 0 for a silent volume.
   double volumePower(int v) const;
   int lowestVolume() const { return chip_ == player::Chip::fm ? 0 : 1; }
@@ -57,7 +68,11 @@ class ChipTables {
   std::vector<int> ages_;
   std::vector<ChipTone> tones_;
   double gain_ = 1.0;
+  void makeShapes();
+
   std::vector<float> spectra_;  // [program][semitone][age][one band of margin, bands, one more]
+  std::vector<float> shapes_;   // [program][semitone][the same], at key-on
+  std::vector<std::array<float, 2>> shapeStats_;  // [program][semitone]: sum, spread
 };
 
 // The tables of the PSG (program 0) or the FM (all fifteen instruments),

@@ -9,7 +9,7 @@
 
 namespace imitate {
 
-inline constexpr int kPitchCount = 222;  // up to about 4 kHz
+inline constexpr int kPitchCount = 259;  // up to 7.9 kHz, the top band and note 119
 
 struct ChipTone {
   int note = 0;    // 0..119

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "player/compare.h"
+
 namespace imitate {
 
 float fastDb(float x) {
@@ -33,9 +35,9 @@ FrameTarget::FrameTarget(const float* power) {
     total += power[b];
   }
   level_ = 10.0f * static_cast<float>(std::log10(std::max(total, 1.0)));
+  player::comparisonShape(db_);
   double sum = 0, squares = 0;
-  for (float& value : db_) {
-    value = std::max(value, peak - kRangeDb);
+  for (float value : db_) {
     sum += value;
     squares += double(value) * value;
   }
@@ -54,14 +56,19 @@ float FrameTarget::score(float sum, float squares, float cross, float level) con
   return n * (kShapeWeight * (1.0f - correlation) + kLevelWeight * difference * difference);
 }
 
-// The predicted dB spectrum is clamped as the comparison clamps it.
+float FrameTarget::correlation(const float* db, float sum, float spread) const {
+  float cross = 0;
+  for (int b = 0; b < player::kBandCount; ++b) cross += db[b] * db_[b];
+  const float covariance = cross - sum * mean_;
+  return spread > 1e-3f && spread_ > 1e-3f ? covariance / std::sqrt(spread * spread_) : 0.0f;
+}
+
+// The predicted dB spectrum is read as the comparison reads it.
 float FrameTarget::scorePredicted(BandPowers& predicted, double total) const {
-  float peak = -1000.0f;
-  for (float value : predicted) peak = std::max(peak, value);
-  const float floor = peak - kRangeDb;
+  player::comparisonShape(predicted);
   float sum = 0, squares = 0, cross = 0;
   for (int b = 0; b < player::kBandCount; ++b) {
-    const float value = std::max(predicted[b], floor);
+    const float value = predicted[b];
     sum += value;
     squares += value * value;
     cross += value * db_[b];

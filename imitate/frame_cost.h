@@ -1,9 +1,10 @@
 #pragma once
 // The score of one frame: how far the predicted spectrum (the sum of the
-// channels' powers) is from the recording's, both in dB and each clamped
-// 50 dB below its own loudest band, as the comparison figure reads them; in
-// shape (their correlation, what the figure measures) and in level (their
-// total power in dB), so that a quiet frame is matched by quiet notes.
+// channels' powers) is from the recording's, both in dB and each read as the
+// comparison figure reads them (player/compare.h: clamped 50 dB below their
+// peak, half their broad envelope taken away); in shape (their correlation,
+// what the figure measures) and in level (their total power in dB), so that
+// a quiet frame is matched by quiet notes.
 
 #include <array>
 
@@ -11,7 +12,6 @@
 
 namespace imitate {
 
-inline constexpr float kRangeDb = 50.0f;
 
 using BandPowers = std::array<float, player::kBandCount>;
 
@@ -33,6 +33,9 @@ class FrameTarget {
   float cost(const float* base) const;
   // With `base` and `spectrum` x `scale` sounding together.
   float cost(const float* base, const float* spectrum, float scale) const;
+  // The correlation of this frame's clamped dB spectrum with another's,
+  // given the sum of its values and their spread.
+  float correlation(const float* db, float sum, float spread) const;
 
  private:
   float score(float sum, float squares, float cross, float level) const;

@@ -82,11 +82,11 @@ struct Search {
 // against all the others. Empty when stopped.
 std::vector<ChannelPath> searchAll(const Search& s, const ChipTables& tables,
                                    const std::vector<std::vector<int>>& programs,
-                                   const Stage& stage) {
+                                   const Stage& stage, int refinements = kRefinements) {
   const int channels = static_cast<int>(programs.size());
   std::vector<float> base(s.recording.power.size(), 0.0f);
   std::vector<ChannelPath> paths(static_cast<std::size_t>(channels));
-  const int searches = channels * (1 + kRefinements);
+  const int searches = channels * (1 + refinements);
   for (int n = 0; n < searches; ++n) {
     const int c = n % channels;
     if (!paths[c].empty()) addPath(paths[c], tables, s.recording.sixtiethsPerFrame, -1.0f, base);
@@ -105,9 +105,8 @@ std::vector<std::vector<int>> everyProgramOnEachChannel(int programs, int channe
   return std::vector<std::vector<int>>(static_cast<std::size_t>(channels), all);
 }
 
-// Waveforms that a first SCC search chooses among before the channels' own
-// tables are known: a sine, a sawtooth, a square and a narrow pulse.
-player::WaveformSet firstWaveforms() {
+// General waveforms: a sine, a sawtooth, a square and a narrow pulse.
+player::WaveformSet generalWaveforms() {
   player::WaveformSet set(4);
   set[0] = player::builtInWaveform();
   for (int k = 0; k < 32; ++k) {
@@ -118,35 +117,44 @@ player::WaveformSet firstWaveforms() {
   return set;
 }
 
-// On the SCC: a first search among general waveforms finds the notes, each
-// channel's own table is then estimated from the recording at those notes
-// (channels 4 and 5 share one, as on the chip), and a second search plays
-// every channel with its own table.
+// On the SCC: a first search among general waveforms finds the notes (one
+// round: they are all it has to find), each channel's own table is then estimated from the
+// recording at those notes (channels 4 and 5 share one, as on the chip), and a second search plays
+// channels 1 to 3 with their own table or one of the general ones, as suits
+// each note, and channels 4 and 5 with their shared table (so that they
+// never ask for two tables at once). The text's @ numbers index the
+// waveform file: the estimated tables first, then the general ones.
 std::vector<ChannelPath> imitateScc(std::span<const std::int16_t> samples, const Search& s,
                                     const ImitateSettings& settings, int channels,
-                                    ImitateHost* host, Imitation& result, std::vector<int>& numbers,
+                                    ImitateHost* host, Imitation& result,
                                     std::shared_ptr<const ChipTables>& tables) {
-  const player::WaveformSet first = firstWaveforms();
-  const ChipTables firstTables(player::Chip::scc, {0, 1, 2, 3}, first, settings.detune, s.threads);
-  const std::vector<ChannelPath> firstPaths =
-      searchAll(s, firstTables, everyProgramOnEachChannel(4, channels), Stage(host, 0.15, 0.35));
+  const player::WaveformSet general = generalWaveforms();
+  const int generalCount = static_cast<int>(general.size());
+  const ChipTables firstTables(player::Chip::scc, {0, 1, 2, 3}, general, settings.detune,
+                               s.threads);
+  const std::vector<ChannelPath> firstPaths = searchAll(
+      s, firstTables, everyProgramOnEachChannel(generalCount, channels), Stage(host, 0.15, 0.35));
   if (firstPaths.empty()) return {};
-  const int tableCount = std::min(channels, 4);
-  for (int c = 0; c < channels; ++c) numbers.push_back(std::min(c, 3));
-  for (int t = 0; t < tableCount; ++t) {
+  const int own = std::min(channels, 4);
+  for (int t = 0; t < own; ++t) {
     std::vector<const ChannelPath*> sharing;
     for (int c = 0; c < channels; ++c)
-      if (numbers[c] == t) sharing.push_back(&firstPaths[c]);
+      if (std::min(c, 3) == t) sharing.push_back(&firstPaths[c]);
     result.waveforms.push_back(
         estimateWaveform(samples, sharing, firstTables, s.recording.sixtiethsPerFrame));
   }
-  std::vector<int> programNumbers(static_cast<std::size_t>(tableCount));
-  for (int t = 0; t < tableCount; ++t) programNumbers[t] = t;
-  tables = std::make_shared<const ChipTables>(player::Chip::scc, programNumbers, result.waveforms,
+  result.waveforms.insert(result.waveforms.end(), general.begin(), general.end());
+  std::vector<int> numbers(result.waveforms.size());
+  for (std::size_t n = 0; n < numbers.size(); ++n) numbers[n] = static_cast<int>(n);
+  tables = std::make_shared<const ChipTables>(player::Chip::scc, numbers, result.waveforms,
                                               settings.detune, s.threads);
   std::vector<std::vector<int>> programs;
-  for (int c = 0; c < channels; ++c) programs.push_back({numbers[c]});
-  return searchAll(s, *tables, programs, Stage(host, 0.5, 0.5));
+  for (int c = 0; c < channels; ++c) {
+    programs.push_back({std::min(c, 3)});
+    if (c < 3)
+      for (int g = 0; g < generalCount; ++g) programs.back().push_back(own + g);
+  }
+  return searchAll(s, *tables, programs, Stage(host, 0.4, 0.6));
 }
 
 }  // namespace
@@ -174,10 +182,9 @@ ImitateStatus imitateSound(std::span<const std::int16_t> samples, const ImitateS
 
   std::shared_ptr<const ChipTables> tables;
   std::vector<ChannelPath> paths;
-  TextLayout layout{settings.tempo, settings.compensation, sixtiethsPerFrame, {}};
+  const TextLayout layout{settings.tempo, settings.compensation, sixtiethsPerFrame};
   if (settings.chip == player::Chip::scc) {
-    paths =
-        imitateScc(samples, s, settings, channels, host, result, layout.waveformNumbers, tables);
+    paths = imitateScc(samples, s, settings, channels, host, result, tables);
   } else {
     tables = sharedTables(settings.chip, settings.detune, threads);
     paths = searchAll(s, *tables, everyProgramOnEachChannel(tables->programCount(), channels),

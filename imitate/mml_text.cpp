@@ -64,7 +64,12 @@ std::vector<Event> eventsOf(const ChannelPath& path, int sixtiethsPerFrame) {
 class ChannelWriter {
  public:
   ChannelWriter(char letter, const ChipTables& tables, const TextLayout& layout)
-      : letter_(letter), tables_(tables), clock_(layout.tempo, layout.compensation) {}
+      : letter_(letter),
+        tables_(tables),
+        clock_(layout.tempo, layout.compensation),
+        // Before any @ an FM channel plays 15, an SCC channel waveform 0;
+        // the PSG has no @ and its one program is 0.
+        program_(tables.chip() == player::Chip::fm ? 15 : 0) {}
 
   // A command and its number.
   void put(const char* command, int number) {
@@ -96,7 +101,7 @@ class ChannelWriter {
  private:
   void noteCommands(const ChannelChoice& c) {
     const ChipTone& tone = tables_.tone(c.pitch);
-    if (tables_.chip() == player::Chip::fm && tables_.programs()[c.program] != program_) {
+    if (tables_.programs()[c.program] != program_) {
       program_ = tables_.programs()[c.program];
       put("@", program_);
     }
@@ -135,7 +140,7 @@ class ChannelWriter {
   TickClock clock_;
   std::string lines_, line_;
   int events_ = 0;
-  int program_ = 15;  // before any @ an FM channel plays 15
+  int program_;
   int detune_ = -100000;
   int volume_ = 15;
   int octave_ = 4;
@@ -148,7 +153,6 @@ std::string mmlText(const ChipTables& tables, const std::vector<ChannelPath>& pa
   std::string text;
   for (std::size_t c = 0; c < paths.size(); ++c) {
     ChannelWriter writer(letterOf(tables.chip(), static_cast<int>(c)), tables, layout);
-    if (c < layout.waveformNumbers.size()) writer.put("@", layout.waveformNumbers[c]);
     for (const Event& event : eventsOf(paths[c], layout.sixtiethsPerFrame)) writer.write(event);
     text += writer.finish();
   }

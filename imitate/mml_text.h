@@ -16,7 +16,6 @@ struct TextLayout {
   int tempo = 120;
   int compensation = 0;
   int sixtiethsPerFrame = 1;
-  std::vector<int> waveformNumbers;  // SCC: the @ number of each channel
 };
 
 std::string mmlText(const ChipTables& tables, const std::vector<ChannelPath>& paths,

@@ -76,7 +76,7 @@ std::vector<int> candidatePitches(const float* power, const float* base, int cou
     addOnce(result, best.front() + player::kBandsPerOctave);
   }
   std::vector<float> raw(amplitude.begin(), amplitude.begin() + kPitchCount);
-  for (int p : peaks(raw, 2)) addOnce(result, p);
+  for (int p : peaks(raw, 4)) addOnce(result, p);
   return result;
 }
 

@@ -11,19 +11,19 @@ namespace player {
 namespace {
 
 constexpr int kHop = 735;
-constexpr double kFloorDb = 50.0;
+constexpr float kFloorDb = 50.0f;
+constexpr int kEnvelopeBands = 6;  // two semitones
+constexpr float kEnvelopeShare = 0.5f;
 constexpr double kSilentRms = 32768.0 / 1000.0;  // -60 dB of full scale
 
-// The clamped dB spectrum of the window centred at `centre`.
-std::vector<double> clampedDb(BandSpectrum& spectrum, std::span<const std::int16_t> signal,
-                              std::int64_t centre) {
+// The spectrum of the window centred at `centre`, as the figure reads it.
+std::vector<double> shapeAt(BandSpectrum& spectrum, std::span<const std::int16_t> signal,
+                            std::int64_t centre) {
   std::array<float, kBandCount> power;
   spectrum.at(signal, centre, power);
-  std::vector<double> db(kBandCount);
-  for (int b = 0; b < kBandCount; ++b) db[b] = 10.0 * std::log10(double(power[b]) + 1e-12);
-  const double peak = *std::max_element(db.begin(), db.end());
-  for (double& value : db) value = std::max(value, peak - kFloorDb);
-  return db;
+  for (float& value : power) value = 10.0f * std::log10(value + 1e-12f);
+  comparisonShape(power);
+  return std::vector<double>(power.begin(), power.end());
 }
 
 double correlation(const std::vector<double>& a, const std::vector<double>& b) {
@@ -53,6 +53,21 @@ double frameRms(std::span<const std::int16_t> signal, std::int64_t first) {
 
 }  // namespace
 
+void comparisonShape(std::span<float, kBandCount> db) {
+  const float peak = *std::max_element(db.begin(), db.end());
+  for (float& value : db) value = std::max(value, peak - kFloorDb);
+  // Running sums give every band's envelope in one pass.
+  std::array<float, kBandCount + 1> running{};
+  for (int b = 0; b < kBandCount; ++b) running[b + 1] = running[b] + db[b];
+  std::array<float, kBandCount> envelope;
+  for (int b = 0; b < kBandCount; ++b) {
+    const int low = std::max(0, b - kEnvelopeBands);
+    const int high = std::min(kBandCount, b + kEnvelopeBands + 1);
+    envelope[b] = (running[high] - running[low]) / float(high - low);
+  }
+  for (int b = 0; b < kBandCount; ++b) db[b] -= kEnvelopeShare * envelope[b];
+}
+
 double spectralSimilarity(std::span<const std::int16_t> original,
                           std::span<const std::int16_t> preview) {
   BandSpectrum spectrum;
@@ -66,7 +81,7 @@ double spectralSimilarity(std::span<const std::int16_t> original,
     if (weight <= 0) continue;
     const std::int64_t centre = first + kHop / 2;
     sum += weight *
-           correlation(clampedDb(spectrum, original, centre), clampedDb(spectrum, preview, centre));
+           correlation(shapeAt(spectrum, original, centre), shapeAt(spectrum, preview, centre));
     weights += weight;
   }
   return weights == 0 ? 0.0 : sum / weights;

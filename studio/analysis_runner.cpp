@@ -64,17 +64,16 @@ void AnalysisRunner::launch(const Job& job) {
     analyser::Analyser analyser(host);
     host.attach(analyser);
     analyser.setThreadCount(threads);
-    const bool ok =
-        analyser.runAnalysisJob(job.controls, {*job.sound.waveBytes, job.sound.trackPath}) ==
-        analyser::JobOutcome::finished;
+    const analyser::JobOutcome outcome =
+        analyser.runAnalysisJob(job.controls, {*job.sound.waveBytes, job.sound.trackPath});
     const QString message = QString::fromStdString(host.message());
     QMetaObject::invokeMethod(
-        this, [this, message, ok] { workerDone(message, ok); }, Qt::QueuedConnection);
+        this, [this, message, outcome] { workerDone(message, outcome); }, Qt::QueuedConnection);
   });
 }
 
 // Back on the runner's thread once the worker has nothing left to do.
-void AnalysisRunner::workerDone(const QString& message, bool ok) {
+void AnalysisRunner::workerDone(const QString& message, analyser::JobOutcome outcome) {
   if (worker_.joinable()) worker_.join();
   if (next_) {
     const Job job = *next_;
@@ -82,7 +81,7 @@ void AnalysisRunner::workerDone(const QString& message, bool ok) {
     launch(job);
     return;
   }
-  emit finished(message, ok);
+  emit finished(message, outcome);
 }
 
 }  // namespace studio

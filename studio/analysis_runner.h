@@ -40,8 +40,8 @@ class AnalysisRunner final : public QObject {
  signals:
   // The share done (0..1), from the time spent and the time still expected.
   void progressed(double shareDone, double remainingSeconds);
-  // The job's one message; `ok` when the track file was written.
-  void finished(const QString& message, bool ok);
+  // The job's one message and how it ended (finished: the track file is written).
+  void finished(const QString& message, analyser::JobOutcome outcome);
 
  private:
   class WorkerHost;
@@ -50,7 +50,7 @@ class AnalysisRunner final : public QObject {
     Sound sound;
   };
   void launch(const Job& job);
-  void workerDone(const QString& message, bool ok);
+  void workerDone(const QString& message, analyser::JobOutcome outcome);
 
   std::thread worker_;
   std::atomic<bool> cancelRequested_{false};

@@ -15,7 +15,7 @@ QString text(const std::string& s) {
 
 }  // namespace
 
-ChartLayout layoutChart(QSize size, double seconds) {
+ChartLayout layoutChart(QSize size, double seconds, bool colourBar) {
   ChartLayout layout;
   layout.scale = size.height() / 900.0;
   const int pixels = std::clamp(static_cast<int>(std::lround(size.height() / 56.0)), 11, 22);
@@ -28,15 +28,17 @@ ChartLayout layoutChart(QSize size, double seconds) {
   const int left = static_cast<int>(std::ceil(metrics.horizontalAdvance("8000") + 2.2 * line));
   // The octave names, then the colour bar and its labels.
   const double names = metrics.horizontalAdvance("C#8") + 0.8 * line;
-  const double bar = 0.9 * line, labels = metrics.horizontalAdvance("-100") + 0.6 * line;
+  const double bar = colourBar ? 0.9 * line : 0.0;
+  const double labels = colourBar ? metrics.horizontalAdvance("-100") + 0.6 * line : 0.0;
   const int right = static_cast<int>(std::ceil(names + bar + labels));
   const int top = static_cast<int>(std::ceil(1.9 * line));
   const int bottom = static_cast<int>(std::ceil(3.3 * line));
   layout.plot = QRect(left, top, std::max(size.width() - left - right, 1),
                       std::max(size.height() - top - bottom, 1));
   const QRect& p = layout.plot;
-  layout.colourBar = QRect(static_cast<int>(std::lround(p.left() + p.width() + names)), p.top(),
-                           static_cast<int>(std::lround(bar)), p.height());
+  if (colourBar)
+    layout.colourBar = QRect(static_cast<int>(std::lround(p.left() + p.width() + names)), p.top(),
+                             static_cast<int>(std::lround(bar)), p.height());
   layout.time = {0, std::max(seconds, 1e-3), double(p.left()), double(p.left() + p.width())};
   layout.frequency = {kLowestHertz, kHighestHertz, double(p.top()), double(p.top() + p.height())};
   return layout;

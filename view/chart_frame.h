@@ -20,12 +20,13 @@ struct ChartLayout {
   QFont font, titleFont;
   double scale = 1;  // 1 at a height of 900
   QRect plot;        // the plot area, in picture pixels
-  QRect colourBar;   // right of the octave names, as high as the plot
+  QRect colourBar;   // right of the octave names, as high as the plot; or none
   TimeAxis time;
   FrequencyAxis frequency;
 };
 
-ChartLayout layoutChart(QSize size, double seconds);
+// With room for the colour bar when the picture shows a spectrogram.
+ChartLayout layoutChart(QSize size, double seconds, bool colourBar = true);
 
 // Octave lines across the plot at every note of `pitchClass` (9: A, 0: C),
 // named at the right.

@@ -1,6 +1,7 @@
 #include "view/decimated_sound.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace view {
@@ -25,20 +26,27 @@ std::vector<float> lowPass(int taps, double cutoff) {
 }
 
 // out[m] = the filtered values at in[(first + m)·factor], `in` holding `size`
-// values, zeros beyond. Where the taps lie wholly inside, the loop has no
-// branch, so that it runs in vector registers.
+// values, zeros beyond. The taps are summed eight at a time into eight
+// partial sums, which the compiler may keep in one vector register.
 template <typename Sample>
 std::vector<float> filterAndKeep(const Sample* in, long size, long first, long count, int factor,
                                  const std::vector<float>& h) {
   std::vector<float> out(static_cast<std::size_t>(std::max(0L, count)));
   const long taps = static_cast<long>(h.size()), middle = taps / 2;
+  const long whole = taps / 8 * 8;
   for (long m = 0; m < count; ++m) {
     const long start = (first + m) * factor - middle;
     float sum = 0;
     if (start >= 0 && start + taps <= size) {
       const Sample* x = in + start;
-      for (long k = 0; k < taps; ++k)
+      std::array<float, 8> partial{};
+      for (long k = 0; k < whole; k += 8)
+        for (std::size_t j = 0; j < 8; ++j)
+          partial[j] +=
+              h[static_cast<std::size_t>(k) + j] * static_cast<float>(x[k + static_cast<long>(j)]);
+      for (long k = whole; k < taps; ++k)
         sum += h[static_cast<std::size_t>(k)] * static_cast<float>(x[k]);
+      for (float p : partial) sum += p;
     } else {
       for (long k = std::max(0L, -start); k < std::min(taps, size - start); ++k)
         sum += h[static_cast<std::size_t>(k)] * static_cast<float>(in[start + k]);
@@ -74,9 +82,9 @@ DecimatedSound::DecimatedSound(const DecimatedSound& eighths) : factor_(32) {
   const long end = static_cast<long>(
       std::floor((eighths.first_ + static_cast<long>(eighths.values_.size())) / 4.0));
   const long shift = 4 * first_ - eighths.first_;  // the eighths' index of quarter first_
-  values_ = filterAndKeep(eighths.values_.data() + shift,
-                          static_cast<long>(eighths.values_.size()) - shift, 0,
-                          std::max(0L, end - first_), 4, filter);
+  const long left = static_cast<long>(eighths.values_.size()) - shift;
+  if (end <= first_ || left <= 0) return;
+  values_ = filterAndKeep(eighths.values_.data() + shift, left, 0, end - first_, 4, filter);
 }
 
 void DecimatedSound::windowed(long first, int count, const float* window, float* out) const {
@@ -89,12 +97,17 @@ void DecimatedSound::windowed(long first, int count, const float* window, float*
   const int end = static_cast<int>(std::clamp(size - base, long{begin}, long{count}));
   std::fill(out, out + begin, 0.0f);
   std::fill(out + end, out + count, 0.0f);
+  if (begin >= end) return;
+  const auto from = static_cast<std::size_t>(base + begin);
+  const int n = end - begin;
+  out += begin;
+  window += begin;
   if (factor_ == 1) {
-    const std::int16_t* samples = sound_->samples.data() + base;
-    for (int i = begin; i < end; ++i) out[i] = static_cast<float>(samples[i]) * window[i];
+    const std::int16_t* samples = sound_->samples.data() + from;
+    for (int i = 0; i < n; ++i) out[i] = static_cast<float>(samples[i]) * window[i];
   } else {
-    const float* values = values_.data() + base;
-    for (int i = begin; i < end; ++i) out[i] = values[i] * window[i];
+    const float* values = values_.data() + from;
+    for (int i = 0; i < n; ++i) out[i] = values[i] * window[i];
   }
 }
 

@@ -58,7 +58,7 @@ QImage drawPianoRollPicture(const PianoRollNotes& roll, const MonoSound* under,
   QImage image = blankPicture(size);
   QPainter painter(&image);
   const double seconds = std::max(roll.seconds, under != nullptr ? under->seconds() : 0.0);
-  const ChartLayout layout = layoutChart(image.size(), seconds);
+  const ChartLayout layout = layoutChart(image.size(), seconds, under != nullptr);
   if (under != nullptr) {
     paintSpectrogram(painter, layout, *under);
   } else {

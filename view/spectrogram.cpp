@@ -22,11 +22,11 @@ struct Resolution {
 };
 
 constexpr std::array<Resolution, 3> kResolutions = {
-    {{24576, 100.0, 32}, {4096, 300.0, 8}, {1024, 1200.0, 1}}};
+    {{24576, 90.0, 32}, {4096, 240.0, 8}, {1024, 1000.0, 1}}};
 
-// The most cells of one block held at once, all window lengths together:
-// four megabytes of floats.
-constexpr double kBlockFloats = 1 << 20;
+// The most cells of one block held at once, all window lengths together: a
+// megabyte of floats, which stays in the processor's cache.
+constexpr double kBlockFloats = 1 << 18;
 
 // The share of resolution `index` at `hertz`: 1 from its own frequency to a
 // quarter of the way (in octaves) to its neighbours', then falling as a
@@ -50,10 +50,17 @@ struct Grid {
   int columns = 0, rows = 0;
 };
 
+// Whether resolution `index` is read at `hertz`: where it has a share of
+// its own, and the 93 ms window also all the way down, as the longest one's
+// time reference (see combine()).
+bool read(std::size_t index, double hertz) {
+  return share(index, hertz) > 0 || (index == 1 && share(0, hertz) > 0);
+}
+
 // One window length as used for this picture: its transform, its hop, its
 // cells (each column split into whole hops, so that a short sound in a wide
-// column is found in one of them), the bins it reads, its share of each row
-// and how many rows one of its bins spans there.
+// column is found in one of them), the bins it reads, its share of each row,
+// the rows it reads and how many rows one of its bins spans there.
 struct Layer {
   Layer(std::size_t index, const Grid& grid, const FrequencyAxis& axis)
       : transform(kResolutions[index].length, kResolutions[index].factor),
@@ -83,20 +90,21 @@ struct Layer {
     const double perOctave = grid.rows / std::log2(axis.high / axis.low);
     for (int r = 0; r < grid.rows; ++r) {
       const double hertz = axis.hertz(r + 0.5);
-      const double w = share(index, hertz);
       const auto at = static_cast<std::size_t>(r);
-      weights[at] = static_cast<float>(w);
+      weights[at] = static_cast<float>(share(index, hertz));
       binRows[at] = static_cast<float>(transform.binHertz() / hertz / std::log(2.0) * perOctave);
-      if (w > 0) {
+      if (read(index, hertz)) {
         low = std::min(low, axis.hertz(r + 1));
         high = std::max(high, axis.hertz(r));
         firstRow = std::min(firstRow, r);
         endRow = std::max(endRow, r + 1);
       }
     }
-    // A few bins beyond, whose energy belongs inside.
+    // A few bins beyond, whose energy belongs inside; none above what the
+    // thinned-out sound keeps intact (the rows it serves end well below).
     firstBin = static_cast<int>(std::floor(low / transform.binHertz())) - 3;
-    lastBin = static_cast<int>(std::ceil(high / transform.binHertz())) + 3;
+    lastBin = std::min(static_cast<int>(std::ceil(high / transform.binHertz())) + 3,
+                       static_cast<int>(passband(transform.factor()) / transform.binHertz()));
   }
 
   // How far from the picture a window can reach into it.
@@ -121,7 +129,7 @@ struct Cells {
   float* at(int cell) { return energy.data() + static_cast<std::size_t>(cell) * rows; }
 };
 
-// A point's energy, times its share of its row, spread evenly around its
+// A point's energy, spread evenly around its
 // instant, over one hop or more: the hops of a steady sound tile the time
 // axis, so a cell gathers the same energy as one window, however many
 // windows it spans. Where the hops are the cells, an untimed point lands in
@@ -131,8 +139,7 @@ void deposit(const EnergyPoint& point, double instant, const Layer& layer, doubl
   const double y = yTop - yScale * std::log(static_cast<double>(point.hertz));
   if (!(y >= 0 && y < cells.rows)) return;
   const auto row = static_cast<std::size_t>(y);
-  const float energy =
-      point.energy * layer.weights[row] * static_cast<float>(layer.hop / layer.spread);
+  const float energy = point.energy * static_cast<float>(layer.hop / layer.spread);
   if (!(energy > 0)) return;
   const double a = (instant - layer.spread / 2 - cells.start) / layer.cell;
   const double b = (instant + layer.spread / 2 - cells.start) / layer.cell;
@@ -200,10 +207,10 @@ float toDb(float power) {
 }
 
 // Reassigned noise is a sprinkling of points: where none lands, a pixel
-// would stay dark beside bright ones. Each pixel is raised to half the mean
-// of the five pixels of its column around it, which fills those holes at the
-// noise's own level less 3 dB, while a line one pixel thin keeps its level
-// and gets a faint edge 10 dB down. Columns are left apart, so that onsets
+// would stay dark beside bright ones. Each pixel is raised to a tenth of the
+// mean of the five pixels of its column around it, which fills those holes
+// 10 dB below the noise's own level, while a line one pixel thin keeps its
+// level and gets an edge 17 dB down. Columns are left apart, so that onsets
 // and frames stay as sharp as they were found.
 void fillHoles(std::vector<float>& energies, int rows) {
   std::vector<float> sharp(static_cast<std::size_t>(rows));
@@ -213,7 +220,41 @@ void fillHoles(std::vector<float>& energies, int rows) {
       const int first = std::max(0, r - 2), last = std::min(rows - 1, r + 2);
       float sum = 0;
       for (int n = first; n <= last; ++n) sum += sharp[static_cast<std::size_t>(n)];
-      column[r] = std::max(column[r], 0.5f * sum / static_cast<float>(last - first + 1));
+      column[r] = std::max(column[r], 0.1f * sum / static_cast<float>(last - first + 1));
+    }
+  }
+}
+
+// One column's rows from the layers' levels in it. Where the longest window
+// has a share, its level is cut to the 93 ms window's wherever that is
+// quieter (an adaptive combination of resolutions, after Lukin and Todd).
+// A window of half a second sees two sounds a pause apart as one:
+// reassignment then moves part of their energy into the pause, a faint
+// floor with stripes that runs through short pauses and past the last word.
+// The 93 ms window is quiet there, so the minimum keeps the pause dark; on
+// a steady tone both windows agree, so its level is kept, and between two
+// close tones the long window is the quieter, so the minimum keeps them
+// apart. Every row up to 343 Hz then follows the 93 ms window in time, and
+// the handover near 185 Hz shows no change of texture. We chose this over
+// dropping unreliable points (by their time shift or the mixed partial
+// derivative): the minimum needs no threshold to tune, and it rests on a
+// window short enough to see the pause itself, where a test on each point
+// judges the long window by itself alone. The 93 ms window's own
+// rows are not cut by the 23 ms one's: they would gain its holes between
+// frames and look busier, for a smear of no more than 50 ms.
+void combine(const std::vector<std::unique_ptr<Layer>>& layers,
+             const std::vector<std::vector<float>>& levels, float* out) {
+  const std::size_t rows = levels.front().size();
+  std::fill(out, out + rows, 0.0f);
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const Layer& layer = *layers[i];
+    const bool cut = i == 0;
+    for (int r = layer.firstRow; r < layer.endRow; ++r) {
+      const auto at = static_cast<std::size_t>(r);
+      const float share = layer.weights[at];
+      if (share <= 0) continue;
+      const float level = cut ? std::min(levels[i][at], levels[i + 1][at]) : levels[i][at];
+      out[at] += share * level;
     }
   }
 }
@@ -224,13 +265,15 @@ struct Workspace {
   std::vector<EnergyPoint> points;
   std::vector<Cells> cells;
   std::vector<double> sums;
-  std::vector<float> spread, loudest, total;
+  std::vector<float> spread;
+  std::vector<std::vector<float>> loudest;
 };
 
-// Columns [first, end): each layer's energy gathered cell by cell; each
-// column then shows, row by row, the sum over the layers of the loudest of
-// their cells in it, so that a short sound is never averaged away in a long
-// column.
+// Columns [first, end): each layer's energy gathered cell by cell, and in
+// each column the loudest of its cells, so that a short sound is never
+// averaged away in a long column. Each row then shows the sum over the
+// layers of their share of it, the longest window's level cut to the next
+// one's where that is quieter (see combine()).
 void computeBlock(const Grid& grid, const FrequencyAxis& axis,
                   const std::vector<std::unique_ptr<Layer>>& layers, int first, int end,
                   Workspace& work, float* energies) {
@@ -246,23 +289,22 @@ void computeBlock(const Grid& grid, const FrequencyAxis& axis,
       gather(layer, axis, grid, *work.transforms[i], work.points, cells);
   }
   work.spread.assign(rows, 0.0f);
+  work.loudest.resize(layers.size());
   for (int c = first; c < end; ++c) {
-    work.total.assign(rows, 0.0f);
     for (std::size_t i = 0; i < layers.size(); ++i) {
       const Layer& layer = *layers[i];
+      std::vector<float>& loudest = work.loudest[i];
+      loudest.assign(rows, 0.0f);
       if (layer.firstRow >= layer.endRow) continue;
       const int k = layer.cellsPerColumn;
-      work.loudest.assign(rows, 0.0f);
       for (int cell = (c - first) * k; cell < (c - first + 1) * k; ++cell) {
         spreadOverABin(work.cells[i].at(cell), layer, work.sums, work.spread.data());
         for (int r = layer.firstRow; r < layer.endRow; ++r)
-          work.loudest[static_cast<std::size_t>(r)] = std::max(
-              work.loudest[static_cast<std::size_t>(r)], work.spread[static_cast<std::size_t>(r)]);
+          loudest[static_cast<std::size_t>(r)] = std::max(loudest[static_cast<std::size_t>(r)],
+                                                          work.spread[static_cast<std::size_t>(r)]);
       }
-      for (int r = layer.firstRow; r < layer.endRow; ++r)
-        work.total[static_cast<std::size_t>(r)] += work.loudest[static_cast<std::size_t>(r)];
     }
-    std::copy(work.total.begin(), work.total.end(), energies + static_cast<std::size_t>(c) * rows);
+    combine(layers, work.loudest, energies + static_cast<std::size_t>(c) * rows);
   }
 }
 

@@ -12,9 +12,14 @@
 // and a short one fine time without blurring tones. Three window lengths
 // share the rows, blended smoothly along the log frequency:
 //
-//   24,576 samples (557 ms) alone up to 132 Hz: 3.6 bins across a semitone at 110 Hz
-//    4,096 samples  (93 ms) alone from 228 to 424 Hz
-//    1,024 samples  (23 ms) alone from 849 Hz
+//   24,576 samples (557 ms) alone up to 115 Hz: 3.6 bins across a semitone at 110 Hz
+//    4,096 samples  (93 ms) alone from 188 to 343 Hz
+//    1,024 samples  (23 ms) alone from 700 Hz: frames of 1/60 s stand apart
+//
+// The longest window still takes two sounds a pause apart for one and
+// leaves a faint floor between them, so wherever it has a share its level is
+// cut to the 93 ms window's where that is quieter: the low rows keep the
+// long window's pitch and the shorter one's time.
 //
 // Each point of energy is spread over one bin in frequency, with its whole
 // level in every row it covers, so a steady sine shows its own level at any

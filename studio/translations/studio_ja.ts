@@ -4,78 +4,93 @@
 <context>
     <name>WindowTexts</name>
     <message>
-        <location filename="../ui/window_texts.cpp" line="12"/>
+        <location filename="../ui/window_texts.cpp" line="13"/>
         <source>Give a tempo from %1 to %2</source>
         <translation>テンポを%1-%2までに指定して下さい</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="17"/>
+        <location filename="../ui/window_texts.cpp" line="18"/>
         <source>Give a fine tempo from %1 to %2 (the tempo times 1,000, within %3)</source>
         <translation>テンポ補整値を正しく指定して下さい（%1-%2、TEMPOの1000倍との差は%3以内）</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="23"/>
+        <location filename="../ui/window_texts.cpp" line="24"/>
         <source>Give a volume from %1 to %2 %</source>
         <translation>音量(%)を%1-%2までに指定して下さい</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="27"/>
+        <location filename="../ui/window_texts.cpp" line="28"/>
         <source>Give a compensation from %1 to %2 (a whole note is 192)</source>
         <translation>補整値を%1-%2までに指定して下さい（全音符で192の計算です）</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="39"/>
+        <location filename="../ui/window_texts.cpp" line="40"/>
         <source>Cannot open %1: the file cannot be read</source>
         <translation>%1 を開けません：ファイルを読めません</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="41"/>
+        <location filename="../ui/window_texts.cpp" line="42"/>
         <source>Cannot open %1: it is not a sound file that can be read, or it is damaged</source>
         <translation>%1 を開けません：読める音声ファイルではないか、壊れています</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="44"/>
+        <location filename="../ui/window_texts.cpp" line="45"/>
         <source>Cannot open %1: the sound is longer than the ten minutes the analysis takes</source>
         <translation>%1 を開けません：解析できる10分より長い音声です</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="51"/>
+        <location filename="../ui/window_texts.cpp" line="52"/>
         <source>Cannot open %1: it is not an MML text</source>
         <translation>%1 を開けません：MMLテキストではありません</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="55"/>
+        <location filename="../ui/window_texts.cpp" line="56"/>
         <source>Analysis cancelled; the result shown is kept</source>
         <translation>解析を中止しました。表示中の結果はそのままです</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="55"/>
+        <location filename="../ui/window_texts.cpp" line="56"/>
         <source>Analysis cancelled</source>
         <translation>解析を中止しました</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="59"/>
+        <location filename="../ui/window_texts.cpp" line="63"/>
+        <source>The analysis does not take this sound</source>
+        <translation>この音声は解析できません</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="65"/>
+        <source>Another analysis is still running</source>
+        <translation>別の解析がまだ動いています</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="67"/>
         <source>The analysis failed: %1</source>
         <translation>解析できませんでした：%1</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="63"/>
+        <location filename="../ui/window_texts.cpp" line="72"/>
         <source>No MML text could be made: %1</source>
         <translation>MMLテキストを作れませんでした：%1</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="67"/>
-        <location filename="../ui/window_texts.cpp" line="71"/>
+        <location filename="../ui/window_texts.cpp" line="76"/>
+        <location filename="../ui/window_texts.cpp" line="80"/>
         <source>Not saved: %1</source>
         <translation>保存しませんでした：%1</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="75"/>
+        <location filename="../ui/window_texts.cpp" line="84"/>
         <source>Cannot write %1</source>
         <translation>%1 に書き込めません</translation>
     </message>
     <message>
-        <location filename="../ui/window_texts.cpp" line="81"/>
+        <location filename="../ui/window_texts.cpp" line="88"/>
+        <source>Cannot write the export in %1</source>
+        <translation>%1 に書き出せません</translation>
+    </message>
+    <message>
+        <location filename="../ui/window_texts.cpp" line="94"/>
         <source>Line %1, column %2: %3</source>
         <translation>%1行%2桁：%3</translation>
     </message>
@@ -88,7 +103,7 @@
         <translation>音声を解析し、PSG・SCC・FM音源用のMMLテキストにして、その結果を再生します。</translation>
     </message>
     <message>
-        <location filename="../ui/studio_launch.cpp" line="35"/>
+        <location filename="../ui/studio_launch.cpp" line="36"/>
         <source>The sound or MML text (.txt) to open.</source>
         <translation>開く音声ファイルまたはMMLテキスト（.txt）。</translation>
     </message>
@@ -252,162 +267,172 @@
 <context>
     <name>studio::ui::StudioWindow</name>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="19"/>
+        <location filename="../ui/studio_window_menus.cpp" line="20"/>
         <source>&amp;File</source>
         <translation>ファイル(&amp;F)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="20"/>
+        <location filename="../ui/studio_window_menus.cpp" line="21"/>
         <source>&amp;Open...</source>
         <translation>開く(&amp;O)...</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="22"/>
+        <location filename="../ui/studio_window_menus.cpp" line="23"/>
         <source>Open &amp;Recent</source>
         <translation>最近使ったファイル(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="24"/>
+        <location filename="../ui/studio_window_menus.cpp" line="25"/>
         <source>&amp;Save MML</source>
         <translation>MMLを保存(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="26"/>
+        <location filename="../ui/studio_window_menus.cpp" line="27"/>
         <source>Save MML &amp;As...</source>
         <translation>名前を付けてMMLを保存(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="28"/>
+        <location filename="../ui/studio_window_menus.cpp" line="29"/>
         <source>&amp;Export</source>
         <translation>書き出し(&amp;E)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="34"/>
+        <location filename="../ui/studio_window_menus.cpp" line="35"/>
         <source>&amp;Track File</source>
         <translation>トラックファイル(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="35"/>
+        <location filename="../ui/studio_window_menus.cpp" line="36"/>
         <source>&amp;Preview WAV</source>
         <translation>プレビューWAV(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="36"/>
+        <location filename="../ui/studio_window_menus.cpp" line="37"/>
         <source>&amp;Stems (a WAV per Channel)</source>
         <translation>チャンネル別WAV(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="38"/>
+        <location filename="../ui/studio_window_menus.cpp" line="39"/>
         <source>&amp;VGM Register Log</source>
         <translation>VGMレジスタログ(&amp;V)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="39"/>
+        <location filename="../ui/studio_window_menus.cpp" line="40"/>
         <source>Spectro&amp;gram Picture</source>
         <translation>スペクトログラム画像(&amp;G)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="40"/>
+        <location filename="../ui/studio_window_menus.cpp" line="41"/>
         <source>Piano &amp;Roll Picture</source>
         <translation>ピアノロール画像(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="51"/>
+        <location filename="../ui/studio_window_menus.cpp" line="52"/>
         <source>&amp;Quit</source>
         <translation>終了(&amp;Q)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="54"/>
+        <location filename="../ui/studio_window_menus.cpp" line="55"/>
         <source>&amp;Analysis</source>
         <translation>解析(&amp;A)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="55"/>
+        <location filename="../ui/studio_window_menus.cpp" line="56"/>
         <source>Analyse &amp;Again</source>
         <translation>再解析(&amp;A)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="57"/>
+        <location filename="../ui/studio_window_menus.cpp" line="61"/>
         <source>&amp;Cancel Analysis</source>
         <translation>解析を中止(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="61"/>
+        <location filename="../ui/studio_window_menus.cpp" line="65"/>
         <source>&amp;View</source>
         <translation>表示(&amp;V)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="62"/>
+        <location filename="../ui/studio_window_menus.cpp" line="79"/>
         <source>Zoom &amp;In</source>
         <translation>拡大(&amp;I)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="69"/>
+        <location filename="../ui/studio_window_menus.cpp" line="81"/>
         <source>Zoom &amp;Out</source>
         <translation>縮小(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="76"/>
+        <location filename="../ui/studio_window_menus.cpp" line="83"/>
+        <source>Zoom the &amp;Pitch In</source>
+        <translation>音程を拡大(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_menus.cpp" line="85"/>
+        <source>Zoom the Pitch O&amp;ut</source>
+        <translation>音程を縮小(&amp;U)</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_menus.cpp" line="87"/>
         <source>The &amp;Whole Sound</source>
         <translation>全体を表示(&amp;W)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="89"/>
+        <location filename="../ui/studio_window_menus.cpp" line="97"/>
         <source>&amp;Edit</source>
         <translation>編集(&amp;E)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="90"/>
+        <location filename="../ui/studio_window_menus.cpp" line="98"/>
         <source>&amp;Undo</source>
         <translation>元に戻す(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="93"/>
+        <location filename="../ui/studio_window_menus.cpp" line="101"/>
         <source>&amp;Redo</source>
         <translation>やり直し(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="103"/>
+        <location filename="../ui/studio_window_menus.cpp" line="111"/>
         <source>&amp;Play</source>
         <translation>再生(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="104"/>
+        <location filename="../ui/studio_window_menus.cpp" line="112"/>
         <source>&amp;Play / Pause</source>
         <translation>再生／一時停止(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="106"/>
+        <location filename="../ui/studio_window_menus.cpp" line="114"/>
         <source>Switch &amp;Original / Chip Preview</source>
         <translation>原音／チップ音源を切り替え(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="112"/>
+        <location filename="../ui/studio_window_menus.cpp" line="120"/>
         <source>Back to the &amp;Start</source>
         <translation>先頭に戻る(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="117"/>
+        <location filename="../ui/studio_window_menus.cpp" line="125"/>
         <source>&amp;Help</source>
         <translation>ヘルプ(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="118"/>
+        <location filename="../ui/studio_window_menus.cpp" line="126"/>
         <source>&amp;Keyboard Shortcuts</source>
         <translation>キーボードショートカット(&amp;K)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="121"/>
+        <location filename="../ui/studio_window_menus.cpp" line="129"/>
         <source>A Short &amp;Guide</source>
         <translation>かんたんガイド(&amp;G)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_menus.cpp" line="124"/>
+        <location filename="../ui/studio_window_menus.cpp" line="132"/>
         <source>&amp;About Tonalyx Studio</source>
         <translation>Tonalyx Studioについて(&amp;A)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="163"/>
+        <location filename="../ui/studio_window.cpp" line="171"/>
         <source>%1 - Tonalyx Studio</source>
         <translation>%1 - Tonalyx Studio</translation>
     </message>
@@ -422,7 +447,7 @@
         <translation>%1 を読み込み中</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="49"/>
+        <location filename="../ui/studio_window_files.cpp" line="53"/>
         <source>Reading</source>
         <translation>読み込み中</translation>
     </message>
@@ -442,7 +467,7 @@
         <translation>残り約%1秒</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_generation.cpp" line="133"/>
+        <location filename="../ui/studio_window_generation.cpp" line="146"/>
         <source>MML text ready; Ctrl+S saves it as %1</source>
         <translation>MMLテキストができました。Ctrl+Sで %1 に保存します</translation>
     </message>
@@ -452,47 +477,47 @@
         <translation>音声ファイルとMMLテキスト (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="102"/>
+        <location filename="../ui/studio_window_files.cpp" line="129"/>
         <source>Opened %1</source>
         <translation>%1 を開きました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="136"/>
+        <location filename="../ui/studio_window_files.cpp" line="164"/>
         <source>The MML text has edits that are not saved. Save them first?</source>
         <translation>MMLテキストに保存していない編集があります。先に保存しますか？</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="169"/>
+        <location filename="../ui/studio_window_files.cpp" line="197"/>
         <source>Saved %1</source>
         <translation>%1 に保存しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="176"/>
+        <location filename="../ui/studio_window_files.cpp" line="204"/>
         <source>Save MML As</source>
         <translation>名前を付けてMMLを保存</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="177"/>
+        <location filename="../ui/studio_window_files.cpp" line="205"/>
         <source>MML text (*.txt)</source>
         <translation>MMLテキスト (*.txt)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="186"/>
+        <location filename="../ui/studio_window_files.cpp" line="214"/>
         <source>The piano roll picture is made of the generated text; undo the edits first</source>
         <translation>ピアノロール画像は生成したテキストから作ります。先に編集を元に戻して下さい</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="192"/>
+        <location filename="../ui/studio_window_files.cpp" line="220"/>
         <source>The preview is still being made; try again in a moment</source>
         <translation>プレビューを作成中です。少し待ってからもう一度どうぞ</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="225"/>
+        <location filename="../ui/studio_window_files.cpp" line="252"/>
         <source>Exported %1</source>
         <translation>%1 に書き出しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="226"/>
+        <location filename="../ui/studio_window_files.cpp" line="253"/>
         <source>Exported %1 files beside the sound</source>
         <translation>音声ファイルの隣に%1個のファイルを書き出しました</translation>
     </message>
@@ -507,22 +532,22 @@
         <translation>音声ファイルかMMLテキストを開いて下さい：ファイル ＞ 開く（Ctrl+O）、またはウィンドウへドロップ</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="85"/>
+        <location filename="../ui/studio_window.cpp" line="89"/>
         <source>The MML text appears here once the sound is analysed, or open one.</source>
         <translation>解析が終わるとMMLテキストがここに表示されます。MMLテキストを開くこともできます。</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="222"/>
+        <location filename="../ui/studio_window.cpp" line="232"/>
         <source>Original</source>
         <translation>原音</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="222"/>
+        <location filename="../ui/studio_window.cpp" line="232"/>
         <source>Chip preview</source>
         <translation>チップ音源</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="223"/>
+        <location filename="../ui/studio_window.cpp" line="233"/>
         <source>Playing: %1</source>
         <translation>再生中：%1</translation>
     </message>

@@ -153,8 +153,18 @@ void MmlEditor::resizeEvent(QResizeEvent* event) {
   margin_->setGeometry(QRect(area.left(), area.top(), lineNumberWidth(), area.height()));
 }
 
-// The problem's words where the pointer rests on its line.
+// The problem's words where the pointer rests on its line; undo and redo left
+// to the window.
 bool MmlEditor::event(QEvent* event) {
+  // Undo and redo are the window's, which hold the settings too: the editor
+  // leaves their keys to the window's shortcuts.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+      event->ignore();
+      return true;
+    }
+  }
   if (event->type() == QEvent::ToolTip && problemLine_ > 0) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QTextCursor at = cursorForPosition(viewport()->mapFromGlobal(help->globalPos()));

@@ -197,7 +197,9 @@ void StudioWindow::applySettings(const StudioSettings& settings,
   keepState();
   restoreText_ = edit;
   const StudioSettings& basis = runner_.running() ? pending_ : result_;
-  if (waveBytes_ && (!trackReady_ || analysisDiffers(basis, settled_)))
+  // An opened text is laid out anew; only a sound opened for itself is analysed.
+  const bool textLed = !textPath_.isEmpty() && !trackReady_ && !runner_.running();
+  if (waveBytes_ && !textLed && (!trackReady_ || analysisDiffers(basis, settled_)))
     startAnalysis();
   else
     regenerate();

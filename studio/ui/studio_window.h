@@ -103,6 +103,8 @@ class StudioWindow final : public QMainWindow {
   void analysisEnded(bool ok);
   // A file was opened, or did not open (`ok` false, the work unchanged).
   void opened(bool ok);
+  // The sound beside an opened MML text was read (`ok`), or could not be.
+  void originalLoaded(bool ok);
   void generated();
   // The whole preview of the newest MML text is ready and plays.
   void previewReady();
@@ -122,7 +124,10 @@ class StudioWindow final : public QMainWindow {
   void connectParts();
   void chooseFile();
   void chooseSavePlace();
-  void soundLoaded(const QString& path, LoadedSound sound);
+  void readSound(const QString& path, bool besideText);
+  void soundLoaded(const QString& path, LoadedSound sound, bool besideText);
+  void showOriginal(const QString& path, LoadedSound sound);
+  static QString soundBesideText(const QString& textPath);
   void openText(const QString& path);
   void startWork(const QString& path);
   void startAnalysis();
@@ -141,7 +146,7 @@ class StudioWindow final : public QMainWindow {
   void showText(const std::string& bytes);
   void lineChosen(int line);
   void analysisProgressed(double shareDone, double remainingSeconds);
-  void analysisFinished(const QString& message, bool ok);
+  void analysisFinished(const QString& message, analyser::JobOutcome outcome);
   void regenerate();
   void renderPreview(player::Timeline timeline);
   void previewRendered(quint64 id, std::shared_ptr<const Preview> preview);

@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSettings>
-#include <QStringDecoder>
 #include <QUndoStack>
 
 #include "desktop/file_chooser.h"
@@ -45,20 +44,31 @@ void StudioWindow::openFile(const QString& path) {
     return;
   }
   showStatus(tr("Reading %1").arg(QFileInfo(path).fileName()));
+  readSound(path, false);
+}
+
+void StudioWindow::readSound(const QString& path, bool besideText) {
   progress_->setValue(0);
   progress_->setFormat(tr("Reading"));
   progress_->show();
   const quint64 opening = ++openings_;
-  loader_.start([this, opening, path, file = toUtf8(path)]() -> LatestTask::Finish {
+  loader_.start([this, opening, path, besideText, file = toUtf8(path)]() -> LatestTask::Finish {
     auto sound = std::make_shared<LoadedSound>(loadSound(file));
-    return [this, opening, path, sound] {
-      if (opening == openings_) soundLoaded(path, std::move(*sound));
+    return [this, opening, path, besideText, sound] {
+      if (opening == openings_) soundLoaded(path, std::move(*sound), besideText);
     };
   });
 }
 
-void StudioWindow::soundLoaded(const QString& path, LoadedSound sound) {
+void StudioWindow::soundLoaded(const QString& path, LoadedSound sound, bool besideText) {
   progress_->hide();
+  if (besideText) {
+    // The text's original, to compare and to see; it is not analysed, so the
+    // text stays as it was written. One that does not read is simply left out.
+    if (sound.problem == LoadProblem::none) showOriginal(path, std::move(sound));
+    emit originalLoaded(sound.problem == LoadProblem::none);
+    return;
+  }
   if (sound.problem != LoadProblem::none) {
     showStatus(WindowTexts::openFailed(sound.problem, QFileInfo(path).fileName()));
     emit opened(false);
@@ -66,14 +76,30 @@ void StudioWindow::soundLoaded(const QString& path, LoadedSound sound) {
     return;
   }
   startWork(path);
+  showOriginal(path, std::move(sound));
+  emit opened(true);
+  startAnalysis();
+}
+
+void StudioWindow::showOriginal(const QString& path, LoadedSound sound) {
   soundPath_ = path;
   waveBytes_ = sound.waveBytes;
-  axis_.setLength(sound.mono.seconds());
+  axis_.setLength(std::max(sound.mono.seconds(), layout_.timeline.sixtieths / 60.0));
   spectrogram_->setSound(std::move(sound.mono));
   playback_.setSound(Playback::Which::original, std::move(sound.samples), sound.channels);
   playback_.switchTo(Playback::Which::preview);
-  emit opened(true);
-  startAnalysis();
+  updateActions();
+}
+
+// A sound under the text's name, as the tools name the sound a text came from.
+QString StudioWindow::soundBesideText(const QString& textPath) {
+  const QFileInfo text(textPath);
+  for (const char* suffix : {"wav", "flac", "ogg", "opus", "mp3", "aif", "aiff", "caf"}) {
+    const QString candidate =
+        text.dir().filePath(text.completeBaseName() + QLatin1Char('.') + QLatin1String(suffix));
+    if (QFileInfo(candidate).isFile()) return candidate;
+  }
+  return {};
 }
 
 // An MML text plays at the panel's tempo and compensation; it is opened even
@@ -86,14 +112,13 @@ void StudioWindow::openText(const QString& path) {
     return;
   }
   const QByteArray bytes = file.readAll();
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString decoded = utf8.decode(bytes);
-  if (bytes.contains('\0') || utf8.hasError()) {
+  // Text is UTF-8 (ASCII, as the generator writes it) without a NUL byte;
+  // anything else comes back different from a round trip.
+  if (bytes.contains('\0') || QString::fromUtf8(bytes).toUtf8() != bytes) {
     showStatus(WindowTexts::notAText(QFileInfo(path).fileName()));
     emit opened(false);
     return;
   }
-  Q_UNUSED(decoded);
   startWork(path);
   textPath_ = path;
   crlf_ = bytes.contains("\r\n");
@@ -103,6 +128,7 @@ void StudioWindow::openText(const QString& path) {
   emit opened(true);
   layOutText();
   updateActions();
+  if (const QString sound = soundBesideText(path); !sound.isEmpty()) readSound(sound, true);
 }
 
 // Everything of the work before goes; `path` starts the new one.
@@ -218,8 +244,7 @@ bool StudioWindow::exportFile(Export what) {
       break;
   }
   if (!error.empty()) {
-    showStatus(
-        WindowTexts::writeFailed(fromUtf8(written.empty() ? trackPathFor(sound) : written.back())));
+    showStatus(WindowTexts::exportFailed(QFileInfo(fromUtf8(mmlPath())).absolutePath()));
     return false;
   }
   showStatus(written.size() == 1 ? tr("Exported %1").arg(fromUtf8(written.front()))

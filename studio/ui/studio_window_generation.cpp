@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "generator/settings.h"
@@ -63,7 +64,8 @@ void StudioWindow::analysisProgressed(double shareDone, double remainingSeconds)
   progress_->setFormat(tr("%1 s left").arg(static_cast<long long>(remainingSeconds)));
 }
 
-void StudioWindow::analysisFinished(const QString& message, bool ok) {
+void StudioWindow::analysisFinished(const QString& message, analyser::JobOutcome outcome) {
+  bool ok = outcome == analyser::JobOutcome::finished;
   // The stopped analysis of the sound before, while the next one is read.
   if (!waveBytes_) return;
   progress_->hide();
@@ -92,8 +94,9 @@ void StudioWindow::analysisFinished(const QString& message, bool ok) {
       settled_ = result_;
       keepState();
     }
-    showStatus(cancelling_ ? WindowTexts::analysisCancelled(trackReady_)
-                           : WindowTexts::analysisFailed(message));
+    showStatus(cancelling_ || outcome == analyser::JobOutcome::stopped
+                   ? WindowTexts::analysisCancelled(trackReady_)
+                   : WindowTexts::analysisFailed(outcome, message));
   }
   cancelling_ = false;
   updateActions();
@@ -132,10 +135,6 @@ void StudioWindow::regenerate() {
   result_.unit = analysis.unit;
   result_.stagger = analysis.stagger;
   result_.optimise = analysis.optimise;
-  const view::PianoRollNotes notes = view::collectNotes(generation_.played);
-  pianoRoll_->setNotes(notes);
-  switches_->setChannels(
-      std::string(notes.letters.begin(), notes.letters.begin() + notes.channels));
   // An undo back to an edited text puts the edit back over the generated one.
   baseline_ = generation_.mml;
   showText(restoreText_ ? *restoreText_ : generation_.mml);
@@ -176,13 +175,18 @@ void StudioWindow::layOutText() {
   }
   mmlView_->clearProblem();
   layout_ = std::move(layout);
-  if (!trackReady_ || text_ != generation_.mml) {
-    const view::PianoRollNotes notes = notesOfTimeline(layout_.timeline);
-    pianoRoll_->setNotes(notes);
-    switches_->setChannels(
-        std::string(notes.letters.begin(), notes.letters.begin() + notes.channels));
-    if (axis_.length() <= 0) axis_.setLength(notes.seconds);
-  }
+  // The generated text's notes are the generator's own; any other text's are
+  // read from its registers.
+  const bool generated = trackReady_ && text_ == generation_.mml;
+  const view::PianoRollNotes notes =
+      generated ? view::collectNotes(generation_.played) : notesOfTimeline(layout_.timeline);
+  pianoRoll_->setNotes(notes);
+  switches_->setChannels(
+      std::string(notes.letters.begin(), notes.letters.begin() + notes.channels));
+  // Without a sound, the text's length is the time axis's.
+  if (!waveBytes_ &&
+      std::abs(axis_.length() - std::max(notes.seconds, TimeAxis::kShortestSpan)) > 1e-9)
+    axis_.setLength(notes.seconds);
   renderPreview(layout_.timeline);
 }
 

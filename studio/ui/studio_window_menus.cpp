@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUndoStack>
+#include <cmath>
 
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/spectrogram_view.h"
@@ -52,35 +53,41 @@ void StudioWindow::buildMenus() {
   quit->setShortcut(QKeySequence::Quit);
 
   QMenu* analysis = menuBar()->addMenu(tr("&Analysis"));
-  QAction* again = analysis->addAction(tr("Analyse &Again"), this, &StudioWindow::startAnalysis);
+  QAction* again = analysis->addAction(tr("Analyse &Again"), this, [this] {
+    // Its text replaces the one shown, which may hold an edit.
+    if (mayReplaceEdit()) startAnalysis();
+  });
   again->setShortcut(QKeySequence(Qt::Key_F5));
   cancelAction_ = analysis->addAction(tr("&Cancel Analysis"), this, &StudioWindow::cancelAnalysis);
   cancelAction_->setShortcut(QKeySequence(Qt::Key_Escape));
   cancelAction_->setObjectName(QStringLiteral("cancelAnalysis"));
 
   QMenu* views = menuBar()->addMenu(tr("&View"));
-  QAction* zoomIn = views->addAction(tr("Zoom &In"), this, [this] {
-    axis_.zoom(1.25, axis_.start() + axis_.span() / 2);
-    spectrogram_->refresh();
-    spectrogram_->update();
-    pianoRoll_->update();
-  });
-  zoomIn->setShortcut(QKeySequence::ZoomIn);
-  QAction* zoomOut = views->addAction(tr("Zoom &Out"), this, [this] {
-    axis_.zoom(0.8, axis_.start() + axis_.span() / 2);
-    spectrogram_->refresh();
-    spectrogram_->update();
-    pianoRoll_->update();
-  });
-  zoomOut->setShortcut(QKeySequence::ZoomOut);
-  QAction* whole = views->addAction(tr("The &Whole Sound"), this, [this] {
+  // Each changes what both views show, around the middle of what they show now.
+  const auto addViewAction = [this, views](const QString& text, const QKeySequence& keys,
+                                           auto change) {
+    QAction* action = views->addAction(text, this, [this, change] {
+      change();
+      spectrogram_->refresh();
+      spectrogram_->update();
+      pianoRoll_->update();
+    });
+    action->setShortcut(keys);
+  };
+  const auto middleTime = [this] { return axis_.start() + axis_.span() / 2; };
+  const auto middlePitch = [this] { return std::sqrt(pitch_.low() * pitch_.high()); };
+  addViewAction(tr("Zoom &In"), QKeySequence::ZoomIn,
+                [this, middleTime] { axis_.zoom(1.25, middleTime()); });
+  addViewAction(tr("Zoom &Out"), QKeySequence::ZoomOut,
+                [this, middleTime] { axis_.zoom(0.8, middleTime()); });
+  addViewAction(tr("Zoom the &Pitch In"), QKeySequence(Qt::CTRL | Qt::Key_Up),
+                [this, middlePitch] { pitch_.zoom(1.25, middlePitch()); });
+  addViewAction(tr("Zoom the Pitch O&ut"), QKeySequence(Qt::CTRL | Qt::Key_Down),
+                [this, middlePitch] { pitch_.zoom(0.8, middlePitch()); });
+  addViewAction(tr("The &Whole Sound"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] {
     axis_.showAll();
     pitch_.showAll();
-    spectrogram_->refresh();
-    spectrogram_->update();
-    pianoRoll_->update();
   });
-  whole->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
   rebuildRecentMenu();
 }
 

@@ -31,6 +31,9 @@ class TimelineView : public QWidget {
   QRect plotArea() const;
   static constexpr int kPitchRulerWidth = 34;
   static constexpr int kTimeRulerHeight = 18;
+  // The axes mapped onto the plot area.
+  view::TimeAxis timeMapping() const;
+  view::FrequencyAxis frequencyAxis() const;
 
  signals:
   // Every view on the axis repaints after this.
@@ -45,9 +48,6 @@ class TimelineView : public QWidget {
   // What the view holds at `point` beyond its time ("440.0 Hz  A4"), or nothing.
   virtual QString describe(const QPoint& point) const = 0;
   const TimeAxis& axis() const { return axis_; }
-  // The axes mapped onto the plot area.
-  view::TimeAxis timeMapping() const;
-  view::FrequencyAxis frequencyAxis() const;
   const PitchAxis& pitch() const { return pitch_; }
 
   void paintEvent(QPaintEvent* event) override;

@@ -56,8 +56,16 @@ QString WindowTexts::analysisCancelled(bool resultKept) {
   return resultKept ? tr("Analysis cancelled; the result shown is kept") : tr("Analysis cancelled");
 }
 
-QString WindowTexts::analysisFailed(const QString& jobMessage) {
-  return tr("The analysis failed: %1").arg(jobMessage);
+QString WindowTexts::analysisFailed(analyser::JobOutcome outcome, const QString& jobMessage) {
+  switch (outcome) {
+    case analyser::JobOutcome::refused:
+    case analyser::JobOutcome::soundInAnotherForm:
+      return tr("The analysis does not take this sound");
+    case analyser::JobOutcome::turnedAway:
+      return tr("Another analysis is still running");
+    default:
+      return tr("The analysis failed: %1").arg(jobMessage);
+  }
 }
 
 QString WindowTexts::generationFailed(const QString& message) {
@@ -74,6 +82,10 @@ QString WindowTexts::saveRefusedForProblem(const MmlProblem& problem) {
 
 QString WindowTexts::writeFailed(const QString& path) {
   return tr("Cannot write %1").arg(path);
+}
+
+QString WindowTexts::exportFailed(const QString& folder) {
+  return tr("Cannot write the export in %1").arg(folder);
 }
 
 QString WindowTexts::mmlProblem(const MmlProblem& problem) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "analyser/analysis_job.h"
 #include "studio/mml_text.h"
 #include "studio/sound_loading.h"
 #include "studio/studio_settings.h"
@@ -22,11 +23,14 @@ class WindowTexts {
   static QString openFailed(LoadProblem problem, const QString& file);
   static QString notAText(const QString& file);
   static QString analysisCancelled(bool resultKept);
-  static QString analysisFailed(const QString& jobMessage);
+  // The job's own text is kept for what only it can say (a file system's
+  // refusal to write the track, in its words).
+  static QString analysisFailed(analyser::JobOutcome outcome, const QString& jobMessage);
   static QString generationFailed(const QString& message);
   static QString saveRefused(const Refusal& refusal, const StudioSettings& settings);
   static QString saveRefusedForProblem(const MmlProblem& problem);
   static QString writeFailed(const QString& path);
+  static QString exportFailed(const QString& folder);
   // "Line 3, column 7: unknown command 'X'"
   static QString mmlProblem(const MmlProblem& problem);
 };

@@ -324,4 +324,45 @@ TEST(MmlOption, ConflictsAreUsageErrorsAndRefusedSettingsCostNoAnalysis) {
       tonalyx(dir, {"--mml", "--stagger", "--pitch-sort", "--unit", "60", "a.wav"}).exitStatus, 0);
 }
 
+TEST(ImitateOption, AnySoundGoesStraightToTextAndWaveformsThatThePreviewPlays) {
+  TempDir dir;
+  ASSERT_TRUE(writeSound(dir.file("a.flac"), {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48'000, 2}));
+  writePlainWave(dir, "b.wav");
+  const Result result = tonalyx(dir, {"--mml", "--imitate", "--source", "scc", "--unit", "30",
+                                      "--compare", "b.wav", "--vgm", "a.flac", "b.wav"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.out.find("a.flac: 終了しました\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("b.txt: similarity "), std::string::npos) << result.out;
+  // No track file: the text, the waveforms and the log only.
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"a.flac", "a.txt", "a.vgm", "a.waves", "b.txt",
+                                                    "b.vgm", "b.wav", "b.waves"}));
+  const Result again =
+      testing_support::runTool(SCORVANE_RENDER, dir, {"-q", "--waves", "b.waves", "b.txt"});
+  EXPECT_EQ(again.exitStatus, 0) << again.err;
+}
+
+TEST(ImitateOption, TheOptionsOfThePlainConversionAreRefusedInOneLine) {
+  TempDir dir;
+  writePlainWave(dir, "a.wav");
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"--imitate", "a.wav"}, "tonalyx-cli: --imitate needs --mml\n"},
+      {{"--mml", "--imitate", "--stagger", "a.wav"},
+       "tonalyx-cli: --imitate does not take --stagger: it steers the plain conversion only\n"},
+      {{"--mml", "--optimise", "--imitate", "a.wav"},
+       "tonalyx-cli: --imitate does not take --optimise: it steers the plain conversion only\n"},
+      {{"--mml", "--imitate", "--no-pitch-sort", "a.wav"},
+       "tonalyx-cli: --imitate does not take --no-pitch-sort: it steers the plain conversion "
+       "only\n"},
+  };
+  for (const auto& c : cases) {
+    const Result result = tonalyx(dir, c.args);
+    EXPECT_EQ(result.exitStatus, 2) << c.reason;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.reason);
+  }
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"a.wav"});
+}
+
 }  // namespace

@@ -9,10 +9,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QUndoStack>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "generator/messages.h"
@@ -20,6 +22,7 @@
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/settings_panel.h"
 #include "studio/ui/settings_store.h"
+#include "studio/ui/spectrogram_view.h"
 #include "studio/ui/studio_launch.h"
 #include "studio_window_fixture.h"
 
@@ -236,10 +239,15 @@ TEST_F(StudioWorkTest, UndoAndRedoGoThroughSettingsAndEditsAlike) {
   typeAtEndOfLine(firstNoteLine(scc, '4'), QStringLiteral("C"));
   const std::string edited = window_->mml();
 
-  QUndoStack& history = window_->history();
-  history.undo();  // the edit
+  // Ctrl+Z in the editor goes through the window's history too.
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  window_->editor().setFocus();
+  QTest::keyClick(&window_->editor(), Qt::Key_Z, Qt::ControlModifier);  // the edit
   EXPECT_EQ(window_->mml(), scc);
   EXPECT_FALSE(window_->modified());
+  QUndoStack& history = window_->history();
   history.undo();  // the chip
   EXPECT_EQ(window_->settingsPanel().settings().chip, Chip::fm);
   EXPECT_EQ(loadSettings(*store_).chip, Chip::fm);
@@ -290,21 +298,22 @@ TEST_F(StudioWorkTest, AnMmlTextOpensFromEveryWayInAndPlaysAtThePanelsTempo) {
 
   // From the command line.
   window_.reset();
-  auto launched =
-      launchStudio({QStringLiteral("tonalyx-studio"), path("tune.txt")}, files_, *store_);
-  EXPECT_EQ(launched->mml(), text);
-  EXPECT_EQ(launched->textPath(), path("tune.txt"));
-  EXPECT_EQ(launched->recentFiles().front(), path("tune.txt"));
-  QSignalSpy ready(launched.get(), &StudioWindow::previewReady);
-  ASSERT_TRUE(launched->preview() != nullptr || ready.wait(30'000));
+  window_ = launchStudio({QStringLiteral("tonalyx-studio"), path("tune.txt")}, files_, *store_);
+  EXPECT_EQ(window_->mml(), text);
+  EXPECT_EQ(window_->textPath(), path("tune.txt"));
+  EXPECT_EQ(window_->recentFiles().front(), path("tune.txt"));
+  QSignalSpy ready(window_.get(), &StudioWindow::previewReady);
+  ASSERT_TRUE(window_->preview() != nullptr || ready.wait(30'000));
   // At the panel's tempo: the text's length at 150 is four fifths of that at 120.
-  const player::Timeline& timeline = launched->preview()->timeline;
+  const player::Timeline& timeline = window_->preview()->timeline;
   const MmlLayout at120 = layOutMml(text, 120, 0);
   ASSERT_TRUE(at120.ok);
   EXPECT_NEAR(static_cast<double>(timeline.sixtieths), at120.timeline.sixtieths * 0.8, 2.0);
-  EXPECT_FALSE(launched->modified());
+  // Without a sound, the views span the text.
+  EXPECT_NEAR(window_->timeAxis().length(), timeline.sixtieths / 60.0, 1e-9);
+  EXPECT_FALSE(window_->modified());
   // The piano roll shows the text's own notes: SCC channels 4 to 8.
-  const view::PianoRollNotes& notes = launched->pianoRoll().notes();
+  const view::PianoRollNotes& notes = window_->pianoRoll().notes();
   ASSERT_GT(notes.channels, 0);
   EXPECT_EQ(notes.letters[0], '4');
   EXPECT_FALSE(notes.notes[0].empty());
@@ -312,21 +321,35 @@ TEST_F(StudioWorkTest, AnMmlTextOpensFromEveryWayInAndPlaysAtThePanelsTempo) {
   // The play position marks the line that plays, and a line chosen moves it.
   const int line = firstNoteLine(text, '4');
   const double start = lineStart(at120, line) / 1.25;
-  launched->playback().seek(start + 0.01);
-  emit launched->playback().positionChanged(start + 0.01);
-  const std::vector<int>& playing = launched->editor().playingLines();
+  window_->playback().seek(start + 0.01);
+  emit window_->playback().positionChanged(start + 0.01);
+  const std::vector<int>& playing = window_->editor().playingLines();
   EXPECT_NE(std::find(playing.begin(), playing.end(), line), playing.end());
-  MmlEditor& editor = launched->editor();
+  MmlEditor& editor = window_->editor();
   editor.show();
   QTextCursor cursor(editor.document()->findBlockByNumber(0));
   editor.setTextCursor(cursor);
   QTest::keyClick(&editor, Qt::Key_Home);
   for (int i = 1; i < line; ++i) QTest::keyClick(&editor, Qt::Key_Down);
-  EXPECT_NEAR(launched->playback().position(), start, 0.02);
+  EXPECT_NEAR(window_->playback().position(), start, 0.02);
+
+  // The sound of the same name beside it is the original, seen and compared,
+  // not analysed: the text stays as written.
+  EXPECT_FALSE(window_->playback().hasSound(Playback::Which::original));
+  testing_support::writeBytes(dir_.file("tune.wav"), chordWave());
+  QSignalSpy original(window_.get(), &StudioWindow::originalLoaded);
+  window_->openFile(path("tune.txt"));
+  ASSERT_TRUE(original.wait(30'000));
+  EXPECT_TRUE(original.front().front().toBool());
+  EXPECT_TRUE(window_->playback().hasSound(Playback::Which::original));
+  EXPECT_FALSE(window_->analysing());
+  type("tempo", QStringLiteral("140"));
+  EXPECT_FALSE(window_->analysing());
+  EXPECT_EQ(window_->mml(), text);
 
   // Ctrl+S writes it back where it came from, as it was.
   std::filesystem::remove(dir_.file("tune.txt"));
-  ASSERT_TRUE(launched->save());
+  ASSERT_TRUE(window_->save());
   EXPECT_EQ(readBytes(dir_.file("tune.txt")), bytes);
 }
 
@@ -346,6 +369,85 @@ TEST_F(StudioWorkTest, TheHelpMenuListsTheShortcutsAndSaysWhatThisIs) {
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->text().contains(QStringLiteral(TONALYX_VERSION)));
   EXPECT_TRUE(about->text().contains(QStringLiteral("License")));
+}
+
+// The spectrogram and the piano roll put a time and a pitch at the same place
+// of the window, zoom and scroll together, and keep their rulers clear.
+TEST_F(StudioWorkTest, BothViewsShareOneTimeAndPitchAxisWithClearRulers) {
+  openSong();
+  window_->resize(1280, 800);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  SpectrogramView& spectrogram = window_->spectrogram();
+  PianoRollView& roll = window_->pianoRoll();
+  const auto sameMapping = [&] {
+    const QRect a = spectrogram.plotArea(), b = roll.plotArea();
+    EXPECT_EQ(spectrogram.mapTo(window_.get(), a.topLeft()).x(),
+              roll.mapTo(window_.get(), b.topLeft()).x());
+    EXPECT_EQ(a.width(), b.width());
+    EXPECT_EQ(a.height(), b.height());
+    for (const double hertz : {65.4, 261.6, 1046.5})
+      EXPECT_DOUBLE_EQ(spectrogram.frequencyAxis().y(hertz) - a.top(),
+                       roll.frequencyAxis().y(hertz) - b.top())
+          << hertz;
+  };
+  sameMapping();
+
+  // Alt+wheel zooms the pitch around the pointer, Shift+wheel scrolls it.
+  const double low = roll.frequencyAxis().low;
+  const QPoint middle = roll.plotArea().center();
+  QWheelEvent zoom(middle, roll.mapToGlobal(middle), {}, {0, 240}, Qt::NoButton, Qt::AltModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&roll, &zoom);
+  EXPECT_GT(roll.frequencyAxis().low, low);
+  const double zoomedLow = roll.frequencyAxis().low;
+  QWheelEvent down(middle, roll.mapToGlobal(middle), {}, {0, -120}, Qt::NoButton, Qt::ShiftModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&roll, &down);
+  EXPECT_LT(roll.frequencyAxis().low, zoomedLow);
+  sameMapping();
+
+  // A note far below the plot is cut at its edge, never drawn in the ruler.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return spectrogram.pictureCurrent(); }, 30'000));
+  view::PianoRollNotes lowNotes;
+  lowNotes.channels = 1;
+  lowNotes.letters[0] = 'a';
+  lowNotes.notes[0] = {{0.0, window_->timeAxis().length(), 24.0, 1.0, 15}};  // C2 and lower
+  lowNotes.notes[0].push_back({0.0, window_->timeAxis().length(), 12.0, 1.0, 15});
+  roll.setNotes(lowNotes);
+  const QImage picture = roll.grab().toImage();
+  const QRect plot = roll.plotArea();
+  for (int y = plot.bottom() + 2; y < picture.height() - 2; ++y)
+    for (int x = plot.left() + 2; x < plot.right() - 2; ++x) {
+      const QColor pixel = picture.pixelColor(x, y);
+      // The ruler holds its own colour and grey text, nothing of the red channel.
+      ASSERT_LT(pixel.saturation(), 60) << x << "," << y;
+    }
+}
+
+TEST_F(StudioWorkTest, TheSplittersAreKeptAndTheWindowIsUsableAt800By600) {
+  window_->resize(800, 600);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  for (QWidget* part : std::initializer_list<QWidget*>{
+           &window_->spectrogram(), &window_->pianoRoll(), &window_->editor(),
+           control<QLineEdit>("tempo"), control<QComboBox>("chip")}) {
+    const QRect inWindow(part->mapTo(window_.get(), QPoint(0, 0)), part->size());
+    EXPECT_TRUE(window_->rect().contains(inWindow)) << part->objectName().toStdString();
+    EXPECT_GE(part->height(), 20) << part->objectName().toStdString();
+  }
+  EXPECT_GE(window_->pianoRoll().plotArea().width(), 250);
+  EXPECT_GE(window_->pianoRoll().plotArea().height(), 60);
+
+  auto* split = control<QSplitter>("rightSplit");
+  split->setSizes({320, 230});
+  const QList<int> sizes = split->sizes();
+  window_->close();
+  window_.reset();
+  StudioWindow again(files_, *store_);
+  again.resize(800, 600);
+  again.show();
+  EXPECT_EQ(again.findChild<QSplitter*>(QStringLiteral("rightSplit"))->sizes(), sizes);
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST(PianoRollPicture, ANoteAOfOctaveFourLiesOnTheRowOfA4) {
       const QImage picture =
           view::drawPianoRollPicture(roll, over ? &sound : nullptr, "roll", size);
       ASSERT_EQ(picture.size(), size);
-      const view::ChartLayout layout = view::layoutChart(size, 2.0);
+      const view::ChartLayout layout = view::layoutChart(size, 2.0, over);
       const int x = layout.plot.left() + layout.plot.width() / 4;
       const std::vector<int> rows = rowsOfColour(picture, layout.plot, x, 0);
       ASSERT_FALSE(rows.empty()) << over;

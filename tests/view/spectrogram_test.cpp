@@ -74,6 +74,12 @@ TEST(Spectrogram, EqualSinesLieOnTheirRowsAtTheSameLevel) {
       EXPECT_NEAR(s.level(c, loudestRow(s, c)), -6.02, 0.5) << hz << " Hz, column " << c;
     }
     EXPECT_LT(s.level(10, axis.row(hz * 1.5)), -60) << hz;
+    // The long windows read the sound thinned out; nothing high folds down
+    // into their rows.
+    if (hz > 2000) {
+      for (int r = axis.row(700.0); r < request.rows; ++r)
+        ASSERT_LT(s.level(10, r), -70) << hz << " Hz at " << axis.hertz(r + 0.5) << " Hz";
+    }
   }
 }
 
@@ -178,6 +184,92 @@ TEST(Spectrogram, TellsFramesOfASixtiethApart) {
       EXPECT_GT(sounding - silent, 10) << hz << " Hz, sixtieth " << j;
     }
   }
+}
+
+// Speech-like pulses: 0.3 s of sound, 0.3 s of silence, four times over.
+// `voiced` is a 120 Hz tone with six harmonics, otherwise white noise.
+view::MonoSound pulses(bool voiced) {
+  view::MonoSound sound;
+  sound.samples.assign(static_cast<std::size_t>(2.4 * view::kSampleRate), 0);
+  std::mt19937 random(11);
+  std::normal_distribution<double> normal(0.0, 3000.0);
+  for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / view::kSampleRate;
+    if (std::fmod(t, 0.6) >= 0.3) continue;
+    double value = normal(random);
+    if (voiced) {
+      value = 0;
+      for (int k = 1; k <= 6; ++k) value += 0.3 / k * 32767 * std::sin(2 * M_PI * 120 * k * t);
+    }
+    sound.samples[i] = static_cast<std::int16_t>(std::lround(value));
+  }
+  return sound;
+}
+
+// The low notes stop where their sound does: 50 ms after each pulse ends,
+// and until 50 ms before the next, every row below 250 Hz is at least 40 dB
+// under the pulses' loudest there, after the last one too.
+TEST(Spectrogram, LowRowsFallSilentInAPause) {
+  for (bool voiced : {true, false}) {
+    const SpectrogramRequest request = requestFor(2.4, 480, 300);  // 5 ms columns
+    const view::FrequencyAxis axis = axisOf(request);
+    const Spectrogram s = view::computeSpectrogram(pulses(voiced), request);
+    const int top = axis.row(250.0);
+    float sounding = view::kSilentDb;
+    for (int c = 0; c < 480; ++c)
+      if (std::fmod(c * 0.005, 0.6) < 0.3)
+        for (int r = top; r < s.rows; ++r) sounding = std::max(sounding, s.level(c, r));
+    ASSERT_GT(sounding, -60) << voiced;
+    for (int pause = 0; pause < 4; ++pause)
+      for (int c = 120 * pause + 70; c < 120 * pause + 110; ++c)
+        for (int r = top; r < s.rows; ++r)
+          ASSERT_LT(s.level(c, r), sounding - 40)
+              << (voiced ? "tone" : "noise") << " at " << c * 0.005 << " s, " << axis.hertz(r + 0.5)
+              << " Hz";
+  }
+}
+
+// Where the long window hands over to the shorter one, pulses of noise keep
+// a smooth texture: no row's mean level over the sound and its pauses steps
+// from its neighbour's by more than four times the spread of the steps
+// around it (as for white noise, from 130 to 300 Hz).
+TEST(Spectrogram, PulsesHaveNoSeamWhereTheLongWindowEnds) {
+  const SpectrogramRequest request = requestFor(2.4, 480, 600);
+  const view::FrequencyAxis axis = axisOf(request);
+  const Spectrogram s = view::computeSpectrogram(pulses(false), request);
+  std::vector<double> mean(600, 0.0), step(599, 0.0);
+  for (int r = 0; r < s.rows; ++r)
+    for (int c = 0; c < 480; ++c) mean[r] += s.level(c, r) / 480.0;
+  for (int r = 0; r + 1 < s.rows; ++r) step[r] = mean[r] - mean[r + 1];
+  for (int r = axis.row(300.0); r < axis.row(130.0); ++r) {
+    double squares = 0;
+    int count = 0;
+    for (int n = r - 30; n <= r + 30; ++n)
+      if (n != r) squares += step[n] * step[n], ++count;
+    EXPECT_LT(std::abs(step[r]), 4 * std::sqrt(squares / count))
+        << axis.hertz(r + 0.5) << " Hz: " << mean[r] << " dB against " << mean[r + 1] << " dB";
+  }
+}
+
+// Zoomed in, the picture is worked out again at the finer columns rather
+// than stretched: two clicks 30 ms apart, one column in a ten-second view,
+// are two streaks with a gap between in a tenth of a second.
+TEST(Spectrogram, ZoomingInShowsWhatAWideColumnHolds) {
+  view::MonoSound sound;
+  sound.samples.assign(10 * view::kSampleRate, 0);
+  const long first = 5 * view::kSampleRate;
+  sound.samples[static_cast<std::size_t>(first)] = 30000;
+  sound.samples[static_cast<std::size_t>(first + 1323)] = 30000;  // 30 ms later
+  SpectrogramRequest request = requestFor(10.0, 200, 200);
+  const int row = axisOf(request).row(3000.0);
+  const Spectrogram whole = view::computeSpectrogram(sound, request);
+  EXPECT_LE(loudestColumn(whole, row, 0, 200), 100);
+  EXPECT_GE(loudestColumn(whole, row, 0, 200), 99);
+  request.t0 = 4.95;
+  request.t1 = 5.05;  // half a millisecond a column
+  const Spectrogram zoomed = view::computeSpectrogram(sound, request);
+  const float a = zoomed.level(100, row), b = zoomed.level(160, row);
+  EXPECT_GT(std::min(a, b) - zoomed.level(130, row), 20);
 }
 
 // However wide a column, a short burst in it keeps its level.
