@@ -21,14 +21,11 @@ namespace analyser {
 
 AnalysisSettings readAnalysisSettings(const AnalysisControls& controls) {
   AnalysisSettings settings;
-  // Tested in this order, so a later selection overrides an earlier one.
-  settings.soundingUnit = 15;
-  if (controls.unit20) settings.soundingUnit = 20;
-  if (controls.unit30) settings.soundingUnit = 30;
-  if (controls.unit60) settings.soundingUnit = 60;
+  const int unit = controls.unit;
+  settings.soundingUnit = unit == 20 || unit == 30 || unit == 60 ? unit : 15;
   settings.samplesPerFrame = 44'100 / settings.soundingUnit;
-  settings.stagger = controls.staggerOn ? 1 : 0;
-  settings.passCount = 4 - 3 * (controls.optimiseOff ? 1 : 0);
+  settings.stagger = controls.stagger ? 1 : 0;
+  settings.passCount = controls.optimise ? 4 : 1;
   return settings;
 }
 

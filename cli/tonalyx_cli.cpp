@@ -185,15 +185,13 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
   if (name == "unit") {
     if (!cli::applyConversionUnit(value, options.conversion))
       return "--unit must be 15, 20, 30 or 60, not '" + value + "'";
-    c.unit20 = value == "20";
-    c.unit30 = value == "30";
-    c.unit60 = value == "60";
+    c.unit = std::stoi(value);  // one of the four, as --unit checked
   } else if (name == "stagger" || name == "no-stagger") {
-    c.staggerOn = name == "stagger";
+    c.stagger = name == "stagger";
     given.stagger = name;
     if (name == "stagger") given.plainOnly = name;
   } else if (name == "optimise" || name == "no-optimise") {
-    c.optimiseOff = name == "no-optimise";
+    c.optimise = name == "optimise";
     if (name == "optimise") given.plainOnly = name;
   } else if (name == "threads" || name == "jobs") {
     return cli::readCount(name, value, name == "threads" ? options.threads : options.jobs);
@@ -222,13 +220,13 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
 // asked for it turns the pitch sort off, unless that too was asked for.
 std::string settleMmlDefaults(Options& options, const Given& given) {
   analyser::AnalysisControls& c = options.controls;
-  if (given.stagger.empty()) c.staggerOn = false;
-  if (!c.staggerOn || c.unit60) return {};
+  if (given.stagger.empty()) c.stagger = false;
+  if (!c.stagger || c.unit == 60) return {};
   if (given.pitchSort == "pitch-sort")
     return "--stagger and --pitch-sort do not go together below --unit 60: a staggered track "
            "cannot be pitch-sorted; give --no-pitch-sort, --no-stagger or --unit 60";
   if (given.pitchSort.empty()) {
-    options.conversion.pitchSortOn = false;
+    options.conversion.pitchSort = false;
     options.pitchSortNote = true;
   }
   return {};

@@ -16,11 +16,11 @@ struct GenerationControls {
   std::string tempoText = "120";       // TEMPO field
   std::string volumeText = "100";      // 音量(%) field
   std::string compensationText = "0";  // 発音補整 field
-  bool detuneOff = true;               // "無し" selected
-  bool psg = false, scc = false, fm = true;
-  bool channels3 = false, channels4 = false, channels5 = true;
-  bool unit15 = true, unit20 = false, unit30 = false, unit60 = false;
-  bool pitchSortOn = true;  // "する" selected
+  bool detune = false;                 // 発音ディチューン
+  track::Chip chip = track::Chip::fm;  // 音源
+  int channels = 5;                    // 3, 4 or 5 (another is 5); PSG always has 3
+  int unit = 15;          // 発音単位, frames a second: 15, 20, 30 or 60 (another is 15)
+  bool pitchSort = true;  // 音程ソート
 };
 
 using Chip = track::Chip;
