@@ -20,6 +20,7 @@
 #include "cli/command_line.h"
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
+#include "cli/preview_options.h"
 #include "generator/settings.h"
 #include "sound/sound_reader.h"
 #include "sound/wave_writer.h"
@@ -167,7 +168,7 @@ std::vector<cli::OptionSpec> optionSpecs() {
   };
   const auto& conversion = cli::conversionOptionSpecs();
   specs.insert(specs.end(), conversion.begin(), conversion.end());
-  return steps::withPreviewOptions(specs, "preview", false);
+  return cli::withPreviewOptions(specs, "preview", false);
 }
 
 // Which of the options that others depend on were given, last one first.
@@ -259,7 +260,7 @@ Options parseOptions(int argc, const char* const* argv) {
   Options options;
   options.error = line.error;
   if (options.error.empty())
-    options.error = steps::takePreviewOptions(line.options, "preview", options.preview);
+    options.error = cli::takePreviewOptions(line.options, "preview", options.preview);
   Given given;
   for (const auto& [name, value] : line.options) {
     if (!options.error.empty()) return options;
@@ -591,7 +592,7 @@ int main(int argc, char** argv) {
   if (!options.error.empty()) return usageError(options.error);
   if (options.help) {
     std::printf("%s%s%s\nWith --mml, after each conversion, on request:\n%s", kUsage, kHelp,
-                plot.help(), steps::previewManual("preview").c_str());
+                plot.help(), cli::previewManual("preview").c_str());
     return kExitSuccess;
   }
   if (options.version) {
