@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "cli/interrupt.h"
 #include "cli/preview_options.h"
 #include "generator/settings.h"
+#include "sound/sound_file_names.h"
 #include "sound/sound_reader.h"
 #include "sound/wave_writer.h"
 #include "steps/imitate_step.h"
@@ -44,7 +46,8 @@ constexpr int kExitUsage = 2;
 constexpr char kUsage[] =
     "Usage: tonalyx-cli [--unit 15|20|30|60] [--stagger|--no-stagger]\n"
     "                   [--optimise|--no-optimise] [--threads N] [--summary] [--quiet]\n"
-    "                   [--convert [--keep-wav]] [--recursive] [--jobs N]\n"
+    "                   [--convert [--keep-wav] [--start TIME] [--end TIME]]\n"
+    "                   [--recursive] [--jobs N]\n"
     "                   [--mml [--imitate] [CONVERSION OPTIONS]] [--] FILE|FOLDER...\n";
 
 constexpr char kHelp[] =
@@ -79,20 +82,32 @@ constexpr char kHelp[] =
     "  --              End the options, so that a path may begin with \"-\".\n"
     "\n"
     "Any sound file:\n"
-    "  --convert       Read any file libsndfile reads (WAV of any rate and\n"
-    "                  sample format, FLAC, Ogg Vorbis, Opus, MP3, AIFF, CAF,\n"
-    "                  ...): resampled to 44,100 Hz, more than two channels\n"
-    "                  mixed down to one, 16-bit by rounding. A WAV the analysis\n"
-    "                  takes as it is stays untouched. The track file replaces\n"
-    "                  the extension: talk.flac gives talk.dat.\n"
+    "  --convert       Read any sound file: what libsndfile reads (WAV of any\n"
+    "                  rate and sample format, FLAC, Ogg Vorbis, Opus, MP3, AIFF,\n"
+    "                  CAF, ...), and through FFmpeg's libraries the rest (M4A\n"
+    "                  with AAC or ALAC, WMA, AC-3, WebM, MKV, and the sound of\n"
+    "                  an MP4, MOV or AVI video): resampled to 44,100 Hz, more\n"
+    "                  than two channels mixed down to one, 16-bit by rounding.\n"
+    "                  A compressed file gives every frame that decodes, without\n"
+    "                  the encoder's delay where the file states it. A WAV the\n"
+    "                  analysis takes as it is stays untouched. The track file\n"
+    "                  replaces the extension: talk.m4a gives talk.dat.\n"
     "  --keep-wav      With --convert, also write the converted sound beside it\n"
     "                  as a 44,100 Hz 16-bit WAV (talk.44k.wav) for the windows.\n"
+    "  --start TIME    With --convert, take the sound from TIME on.\n"
+    "  --end TIME      With --convert, take the sound up to TIME. A TIME is\n"
+    "                  seconds (90.5), M:SS (1:30), M:SS.mmm (1:30.250) or\n"
+    "                  H:MM:SS (1:02:30) from the start of the file. The part\n"
+    "                  must lie in the sound and last at most ten minutes: the\n"
+    "                  way to take one from a longer recording.\n"
     "\n"
     "Many files:\n"
     "  FILE|FOLDER...  Any number of files and folders. A folder stands for its\n"
     "                  .wav files (with --convert, every sound file but\n"
-    "                  *.44k.wav). With several files each gets a line\n"
-    "                  \"PATH: message\", and a last line sums up.\n"
+    "                  *.44k.wav: those libsndfile reads, and .m4a, .mp4, .aac,\n"
+    "                  .wma, .webm, .mkv, .avi, .mov, ...). With several files\n"
+    "                  each gets a line \"PATH: message\", and a last line sums\n"
+    "                  up.\n"
     "  --recursive     Take the files in sub-folders too.\n"
     "  --jobs N        Files analysed at once; 0, the default, means one per\n"
     "                  hardware thread.\n"
@@ -151,6 +166,7 @@ struct Options {
   bool noDetune = false;  // --no-detune given
   bool recursive = false;
   bool pitchSortNote = false;  // --stagger turned the pitch sort off
+  sound::SoundPart part;       // --start and --end
   int threads = 0;
   int jobs = 0;
   std::vector<std::string> paths;
@@ -164,7 +180,7 @@ std::vector<cli::OptionSpec> optionSpecs() {
       {"summary"},    {"quiet", false, 'q'}, {"help", false, 'h'},
       {"version"},    {"convert"},           {"keep-wav"},
       {"mml"},        {"recursive"},         {"jobs", true},
-      {"imitate"},
+      {"imitate"},    {"start", true},       {"end", true},
   };
   const auto& conversion = cli::conversionOptionSpecs();
   specs.insert(specs.end(), conversion.begin(), conversion.end());
@@ -176,6 +192,7 @@ struct Given {
   std::string stagger;     // "stagger", "no-stagger" or empty
   std::string pitchSort;   // "pitch-sort", "no-pitch-sort" or empty
   std::string conversion;  // the last of scorvane-cli's options given
+  std::string part;        // the last of --start and --end given
   std::string plainOnly;   // the last option that steers the plain conversion only
 };
 
@@ -196,6 +213,13 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
     if (name == "optimise") given.plainOnly = name;
   } else if (name == "threads" || name == "jobs") {
     return cli::readCount(name, value, name == "threads" ? options.threads : options.jobs);
+  } else if (name == "start" || name == "end") {
+    const std::optional<double> seconds = sound::parseTime(value);
+    if (!seconds)
+      return "--" + name + " must be a time such as 90, 1:30, 1:30.250 or 1:02:30, not '" + value +
+             "'";
+    (name == "start" ? options.part.startSeconds : options.part.endSeconds) = *seconds;
+    given.part = name;
   } else if (cli::isConversionOption(name)) {
     if (!cli::applyConversionOption(name, value, options.conversion))
       return "invalid value '" + value + "' for --" + name;
@@ -240,6 +264,7 @@ std::string checkImitation(const Options& options, const Given& given) {
     return "--imitate does not take --" + given.plainOnly + ": it steers the plain conversion only";
   if (options.summary) return "--imitate writes no track file for --summary to describe";
   if (options.keepWave) return "--imitate writes no converted sound for --keep-wav";
+  if (!given.part.empty()) return "--imitate takes the whole sound, not --" + given.part;
   return {};
 }
 
@@ -248,6 +273,10 @@ std::string checkImitation(const Options& options, const Given& given) {
 std::string checkCombinations(Options& options, const Given& given) {
   if (options.paths.empty()) return "no WAVFILE given";
   if (options.keepWave && !options.convert) return "--keep-wav needs --convert";
+  if (!given.part.empty() && !options.convert) return "--" + given.part + " needs --convert";
+  if (options.part.endSeconds >= 0 && options.part.endSeconds <= options.part.startSeconds)
+    return options.part.startSeconds > 0 ? "--end must come after --start"
+                                         : "--end must be later than 0";
   if (!given.conversion.empty() && !options.mml) return "--" + given.conversion + " needs --mml";
   if (options.preview.any() && !options.mml) return "the preview options need --mml";
   if (options.summary && !cli::namesOneFile(options.paths)) return "--summary takes one file";
@@ -424,12 +453,16 @@ class FilePipeline {
       return outcome;
     }
     const std::string trimmed = track::trimTrailingWhitespace(path);
-    steps::ConvertedSound sound = steps::convertSound(trimmed);
+    steps::ConvertedSound sound = steps::convertSound(trimmed, options_.part);
     if (!sound.error.empty()) return {false, sound.error, {}, {}};
     if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
     trackPath = steps::convertedTrackPath(trimmed);
     cli::FileOutcome outcome = ended(
         worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath}), worker);
+    if (outcome.message == analyser::kTooLong)
+      outcome.advice =
+          "Take a part of at most ten minutes with --start TIME and --end TIME, for example "
+          "--start 12:00 --end 22:00.";
     if (outcome.succeeded && options_.keepWave && !sound.passedThrough) {
       const std::string error = sound::writeWave16(steps::keptWavePath(trimmed), sound.samples,
                                                    {static_cast<std::uint32_t>(sound::kTargetRate),
@@ -524,9 +557,15 @@ int runOneFile(const Options& options, const FilePipeline& pipeline) {
   return kExitSuccess;
 }
 
+// With --convert, a folder's sound files: every file libsndfile reads, and
+// those with a name of what FFmpeg reads (not the preview's .vgm, which it
+// would play), but never a converted sound kept beside its original.
 bool wantedInFolder(const Options& options, const std::filesystem::path& file) {
-  if (options.convert)
-    return !steps::isKeptWave(file.string()) && sound::describeSound(file.string()).error.empty();
+  if (options.convert) {
+    const std::string path = file.string();
+    return !steps::isKeptWave(path) &&
+           sound::describeSound(path, sound::hasFfmpegExtension(path)).error.empty();
+  }
   return cli::hasExtension(file, ".wav");
 }
 
@@ -620,6 +659,7 @@ int main(int argc, char** argv) {
   }
   if (options.imitate && plot.wanted())
     return usageError("--imitate draws no pictures: the piano roll is drawn from a track file");
+  plot.setSoundPart(options.part);
   plot.prepare();
   const FilePipeline pipeline(options, plot);
   return cli::namesOneFile(options.paths) ? runOneFile(options, pipeline)

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [HARNESS...]}
 shift
 harnesses=("$@")
-((${#harnesses[@]})) || harnesses=(wave conversion estimator sound plot_inputs player imitate)
+((${#harnesses[@]})) || harnesses=(wave conversion estimator sound media plot_inputs player imitate)
 
 cmake --preset fuzz >/dev/null
 targets=()

@@ -47,6 +47,11 @@ for tool in /usr/bin/*; do
     fi
   fi
 done
+echo "== a phone's M4A, read through FFmpeg's libraries"
+[[ $(dpkg-deb -f "$deb" Depends) == *libavformat* ]]
+ffmpeg -nostdin -hide_banner -loglevel error -i "$work/example.wav" -c:a aac "$work/voice.m4a"
+tonalyx-cli --convert --mml "$work/voice.m4a"
+test -s "$work/voice.dat" && test -s "$work/voice.txt"
 if [[ -x /usr/bin/scorvane-render ]]; then
   scorvane-render --wav "$work/example.txt"
   test -s "$work/example.preview.wav"

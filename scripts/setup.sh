@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev time
   libsndfile1-dev libsoxr-dev libfftw3-dev libcli11-dev
+  libavformat-dev libavcodec-dev libavutil-dev ffmpeg libsox-fmt-mp3
   qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   xvfb xauth pulseaudio pulseaudio-utils
   help2man desktop-file-utils appstream dpkg-dev file bash-completion

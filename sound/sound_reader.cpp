@@ -1,15 +1,13 @@
 #include "sound/sound_reader.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <memory>
-#include <mutex>
 
+#include "sound/ffmpeg_source.h"
 #include "sound/resampler.h"
+#include "sound/sample_source.h"
+#include "sound/sndfile_source.h"
 
 namespace sound {
 namespace {
@@ -20,101 +18,6 @@ constexpr int kLowestRate = 1'000;
 constexpr int kHighestRate = 768'000;
 // Values per read; whole frames are taken, at least one.
 constexpr std::int64_t kChunkValues = 1 << 18;
-
-struct CloseSndfile {
-  void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SndfilePointer = std::unique_ptr<SNDFILE, CloseSndfile>;
-
-// libsndfile's virtual I/O over bytes in memory.
-struct MemoryStream {
-  const unsigned char* data;
-  sf_count_t size;
-  sf_count_t position = 0;
-};
-
-sf_count_t memoryLength(void* user) {
-  return static_cast<MemoryStream*>(user)->size;
-}
-
-sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
-  auto* stream = static_cast<MemoryStream*>(user);
-  sf_count_t base = 0;
-  if (whence == SEEK_CUR) base = stream->position;
-  if (whence == SEEK_END) base = stream->size;
-  const sf_count_t target = base + offset;
-  if (target < 0 || target > stream->size) return -1;
-  stream->position = target;
-  return target;
-}
-
-sf_count_t memoryRead(void* into, sf_count_t count, void* user) {
-  auto* stream = static_cast<MemoryStream*>(user);
-  const sf_count_t n = std::clamp<sf_count_t>(stream->size - stream->position, 0, count);
-  if (n > 0) std::memcpy(into, stream->data + stream->position, static_cast<std::size_t>(n));
-  stream->position += n;
-  return n;
-}
-
-sf_count_t memoryWrite(const void*, sf_count_t, void*) {
-  return 0;
-}
-
-sf_count_t memoryTell(void* user) {
-  return static_cast<MemoryStream*>(user)->position;
-}
-
-std::string formatName(int format) {
-  SF_FORMAT_INFO info{};
-  info.format = format;
-  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || info.name == nullptr)
-    return "unknown format";
-  return info.name;
-}
-
-SoundDescription describe(const SF_INFO& info) {
-  const int container = info.format & SF_FORMAT_TYPEMASK;
-  const int encoding = info.format & SF_FORMAT_SUBMASK;
-  return {
-      formatName(container),
-      formatName(encoding),
-      info.samplerate,
-      info.channels,
-      info.frames,
-      (container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX) && encoding == SF_FORMAT_PCM_16};
-}
-
-std::string openError(SNDFILE* file) {
-  return std::string("cannot read this sound file: ") + sf_strerror(file);
-}
-
-// A failed open leaves its reason in libsndfile's one global error slot, so
-// opening and reading that reason are kept together when files are read in
-// parallel.
-std::mutex openMutex;
-
-struct Opened {
-  SndfilePointer file;
-  SF_INFO info{};
-  std::string error;
-};
-
-template <typename OpenFunction>
-Opened openWith(OpenFunction open) {
-  Opened opened;
-  const std::lock_guard<std::mutex> lock(openMutex);
-  opened.file.reset(open(opened.info));
-  if (!opened.file) opened.error = openError(nullptr);
-  return opened;
-}
-
-// A WAV or AIFF header that declares more data than the file holds: libsndfile
-// reads what is there and notes the mismatch in its log ("should be").
-bool headerDeclaresMore(SNDFILE* file) {
-  char log[8192] = {};
-  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
-  return std::strstr(log, "should be") != nullptr;
-}
 
 // Rounds half away from zero, as std::lround does, without a library call:
 // inside the 16-bit range the whole part and the fraction are both exact. A
@@ -174,41 +77,87 @@ void mixDown(std::vector<double>& values, int channels) {
   values.resize(frames);
 }
 
-SoundSamples readOpened(SNDFILE* file, const SF_INFO& info, const ReadOptions& options) {
+// Where the part asked for lies, in the file's own frames.
+struct Part {
+  std::int64_t start = 0;
+  std::int64_t end = -1;  // none
+};
+
+Part partOf(const SoundPart& asked, int rate) {
+  Part part;
+  if (asked.startSeconds > 0) part.start = std::llround(asked.startSeconds * rate);
+  if (asked.endSeconds >= 0) part.end = std::llround(asked.endSeconds * rate);
+  return part;
+}
+
+std::string frameText(std::int64_t frame, int rate) {
+  return lengthText(static_cast<double>(frame) / rate);
+}
+
+// Goes to the start of the part: directly where the decoder can, else by
+// reading up to it. An error when the sound ends first.
+std::string goToStart(SampleSource& source, std::int64_t start, int channels) {
+  if (start == 0 || source.seek(start)) return {};
+  const std::int64_t chunkFrames = std::max<std::int64_t>(1, kChunkValues / channels);
+  std::vector<double> values(static_cast<std::size_t>(chunkFrames * channels));
+  for (std::int64_t position = 0; position < start;) {
+    const std::int64_t got = source.read(values.data(), std::min(chunkFrames, start - position));
+    if (got <= 0) {
+      if (std::string error = source.endError(position); !error.empty()) return error;
+      return "the part asked for begins after the sound ends, at " +
+             frameText(position, source.description().sampleRate);
+    }
+    position += got;
+  }
+  return {};
+}
+
+}  // namespace
+
+SoundSamples readFromSource(SampleSource& source, const ReadOptions& options) {
   SoundSamples result;
-  result.source = describe(info);
+  result.source = source.description();
+  const SoundDescription& info = result.source;
   if (info.channels < 1) {
     result.error = "cannot read this sound file: it has no channels";
     return result;
   }
-  if (info.samplerate < kLowestRate || info.samplerate > kHighestRate) {
-    result.error = "cannot convert a sample rate of " + std::to_string(info.samplerate) +
+  if (info.sampleRate < kLowestRate || info.sampleRate > kHighestRate) {
+    result.error = "cannot convert a sample rate of " + std::to_string(info.sampleRate) +
                    " Hz (1000 to 768000 Hz are taken)";
     return result;
   }
   result.channels = info.channels <= 2 ? info.channels : 1;
   std::unique_ptr<Resampler> resampler;
-  if (info.samplerate != kTargetRate) {
-    resampler = std::make_unique<Resampler>(info.samplerate, result.channels);
+  if (info.sampleRate != kTargetRate) {
+    resampler = std::make_unique<Resampler>(info.sampleRate, result.channels);
     if (!resampler->error().empty()) {
       result.error = "cannot resample: " + resampler->error();
       return result;
     }
   }
+  const Part part = partOf(options.part, info.sampleRate);
+  if (std::string error = goToStart(source, part.start, info.channels); !error.empty()) {
+    result.error = error;
+    return result;
+  }
 
   SampleSink sink(result.channels, options.maxFrames);
-  if (info.frames > 0 && info.frames < (std::int64_t{1} << 40))
-    sink.expect(static_cast<std::int64_t>(static_cast<double>(info.frames) * kTargetRate /
-                                          info.samplerate) +
-                16);
+  std::int64_t expected = part.end >= 0 ? part.end - part.start : info.frames - part.start;
+  if (expected > 0 && expected < (std::int64_t{1} << 40))
+    sink.expect(
+        static_cast<std::int64_t>(static_cast<double>(expected) * kTargetRate / info.sampleRate) +
+        16);
   const std::int64_t chunkFrames = std::max<std::int64_t>(1, kChunkValues / info.channels);
   std::vector<double> values, resampled;
-  std::int64_t framesRead = 0;
-  while (!sink.full()) {
-    values.resize(static_cast<std::size_t>(chunkFrames * info.channels));
-    const sf_count_t got = sf_readf_double(file, values.data(), chunkFrames);
+  std::int64_t position = part.start;
+  while (!sink.full() && position != part.end) {
+    const std::int64_t wanted =
+        part.end >= 0 ? std::min(chunkFrames, part.end - position) : chunkFrames;
+    values.resize(static_cast<std::size_t>(wanted * info.channels));
+    const std::int64_t got = source.read(values.data(), wanted);
     if (got <= 0) break;
-    framesRead += got;
+    position += got;
     values.resize(static_cast<std::size_t>(got * info.channels));
     if (info.channels > 2) mixDown(values, info.channels);
     if (!resampler) {
@@ -223,16 +172,21 @@ SoundSamples readOpened(SNDFILE* file, const SF_INFO& info, const ReadOptions& o
     result.samples = sink.take();
     return result;  // the caller needs no more: what follows is not checked
   }
-  if (sf_error(file) != SF_ERR_NO_ERROR) {
-    result.error = openError(file);
-    return result;
-  }
-  if (framesRead < info.frames || headerDeclaresMore(file)) {
-    result.error = "the sound file ends early: its header declares " + std::to_string(info.frames) +
-                   " frames, " + std::to_string(framesRead) + " could be read";
-    if (framesRead == info.frames)
-      result.error = "the sound file ends early: its header declares more data than it holds";
-    return result;
+  if (position != part.end) {
+    if (std::string error = source.endError(position); !error.empty()) {
+      result.error = error;
+      return result;
+    }
+    if (position == part.start && part.start > 0) {
+      result.error = "the part asked for begins after the sound ends, at " +
+                     frameText(position, info.sampleRate);
+      return result;
+    }
+    if (part.end >= 0) {
+      result.error = "the part asked for ends after the sound does, at " +
+                     frameText(position, info.sampleRate);
+      return result;
+    }
   }
   if (resampler) {
     resampled.clear();
@@ -243,55 +197,52 @@ SoundSamples readOpened(SNDFILE* file, const SF_INFO& info, const ReadOptions& o
   return result;
 }
 
-}  // namespace
-
-std::string describeText(const SoundDescription& d) {
-  const double seconds = d.sampleRate > 0 ? static_cast<double>(d.frames) / d.sampleRate : 0.0;
-  const auto minutes = static_cast<long long>(seconds / 60);
-  char length[48];
-  std::snprintf(length, sizeof length, "%lld:%06.3f", minutes,
-                seconds - 60.0 * static_cast<double>(minutes));
-  return d.container + ", " + d.sampleFormat + ", " + std::to_string(d.sampleRate) + " Hz, " +
-         std::to_string(d.channels) + (d.channels == 1 ? " channel, " : " channels, ") + length;
-}
-
 namespace {
 
-Opened openPath(const std::string& path) {
-  return openWith([&](SF_INFO& info) { return sf_open(path.c_str(), SFM_READ, &info); });
+// libsndfile first, for everything it reads; FFmpeg for the rest. When
+// neither knows the file, libsndfile's reason is given.
+OpenedSource openSource(const SoundInput& input, bool tryFfmpeg = true) {
+  OpenedSource opened = openWithSndfile(input);
+  if (opened.source || !tryFfmpeg) return opened;
+  OpenedSource fallback = openWithFfmpeg(input);
+  return fallback.recognised ? std::move(fallback) : std::move(opened);
 }
 
-SoundSamples readFrom(Opened opened, const ReadOptions& options) {
-  if (!opened.file) {
+SoundSamples readInput(const SoundInput& input, const ReadOptions& options) {
+  OpenedSource opened = openSource(input);
+  if (!opened.source) {
     SoundSamples failed;
     failed.error = opened.error;
     return failed;
   }
-  return readOpened(opened.file.get(), opened.info, options);
+  return readFromSource(*opened.source, options);
 }
 
 }  // namespace
 
-DescribeResult describeSound(const std::string& path) {
+std::string describeText(const SoundDescription& d) {
+  const double seconds = d.sampleRate > 0 ? static_cast<double>(d.frames) / d.sampleRate : 0.0;
+  return d.container + ", " + d.sampleFormat + ", " + std::to_string(d.sampleRate) + " Hz, " +
+         std::to_string(d.channels) + (d.channels == 1 ? " channel, " : " channels, ") +
+         lengthText(seconds);
+}
+
+DescribeResult describeSound(const std::string& path, bool tryFfmpeg) {
   DescribeResult result;
-  const Opened opened = openPath(path);
-  if (opened.file)
-    result.description = describe(opened.info);
+  const OpenedSource opened = openSource({path, {}, false}, tryFfmpeg);
+  if (opened.source)
+    result.description = opened.source->description();
   else
     result.error = opened.error;
   return result;
 }
 
 SoundSamples readSound(const std::string& path, const ReadOptions& options) {
-  return readFrom(openPath(path), options);
+  return readInput({path, {}, false}, options);
 }
 
 SoundSamples readSoundBytes(std::span<const unsigned char> bytes, const ReadOptions& options) {
-  MemoryStream stream{bytes.data(), static_cast<sf_count_t>(bytes.size())};
-  SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
-  return readFrom(
-      openWith([&](SF_INFO& info) { return sf_open_virtual(&io, SFM_READ, &info, &stream); }),
-      options);
+  return readInput({{}, bytes, true}, options);
 }
 
 std::vector<std::int16_t> mixToMono(const SoundSamples& sound) {

@@ -174,6 +174,11 @@ std::string PlotStep::fail(const std::string& what, const std::string& path,
   return tool_ + ": " + what + " " + path + ": " + reason;
 }
 
+std::string PlotStep::readPictureSound(const std::string& path, view::MonoSound& sound) const {
+  if (part_.whole()) return view::readSound(path, sound);
+  return view::readSoundPart(path, part_.startSeconds, part_.endSeconds, sound);
+}
+
 void PlotStep::prepare() {
   if (options_.wanted && !painting_) painting_ = std::make_shared<PaintingApplication>();
 }
@@ -186,7 +191,7 @@ std::string PlotStep::drawSpectrogram(const analyser::AnalysisControls& controls
                                  ? track::replaceLastCharacters(trackPath, 4, ".spectrogram.png")
                                  : options_.path;
   view::MonoSound sound;
-  std::string error = view::readSound(wavPath, sound);
+  std::string error = readPictureSound(wavPath, sound);
   if (!error.empty()) return fail("cannot draw the picture of", wavPath, error);
   view::VoiceTracks tracks;
   error = view::readVoiceTracks(trackPath, tracks);
@@ -208,7 +213,7 @@ std::string PlotStep::drawPianoRoll(const generator::PlayedTrack& played,
   if (over.empty()) over = options_.over;
   view::MonoSound sound;
   if (!over.empty()) {
-    const std::string error = view::readSound(over, sound);
+    const std::string error = readPictureSound(over, sound);
     if (!error.empty()) return fail("cannot draw beneath the notes", over, error);
   }
   const view::PianoRollNotes roll = view::collectNotes(played);

@@ -17,6 +17,8 @@
 
 #include "analyser/analysis_job.h"
 #include "generator/conversion.h"
+#include "sound/sound_reader.h"
+#include "view/sound_input.h"
 
 namespace steps {
 
@@ -44,6 +46,10 @@ class PlotStep {
   // The options' part of --help.
   const char* help() const;
 
+  // The part of each sound that was analysed (tonalyx-cli --start, --end): the
+  // pictures are drawn over that part alone.
+  void setSoundPart(const sound::SoundPart& part) { part_ = part; }
+
   // Sets up painting; call it once, on the main thread, before any drawing
   // (drawing may then run on worker threads of a batch).
   void prepare();
@@ -62,11 +68,13 @@ class PlotStep {
   bool takeValue(const std::string& name, const std::string& value);
   std::string fail(const std::string& what, const std::string& path,
                    const std::string& reason) const;
+  std::string readPictureSound(const std::string& path, view::MonoSound& sound) const;
 
   std::string tool_;
   bool allowOver_;
   std::shared_ptr<void> painting_;  // the QGuiApplication, when this step made it
   PlotOptions options_;
+  sound::SoundPart part_;
   std::string error_;
 };
 

@@ -47,15 +47,15 @@ std::string analysableWave(const std::string& path) {
 
 }  // namespace
 
-ConvertedSound convertSound(const std::string& path) {
+ConvertedSound convertSound(const std::string& path, const sound::SoundPart& part) {
   ConvertedSound result;
-  result.waveBytes = analysableWave(path);
+  if (part.whole()) result.waveBytes = analysableWave(path);
   if (!result.waveBytes.empty()) {
     result.passedThrough = true;
     return result;
   }
-  sound::SoundSamples read =
-      sound::readSound(path, {.maxFrames = std::int64_t{analyser::kMaxSampleCount} + 1});
+  sound::SoundSamples read = sound::readSound(
+      path, {.maxFrames = std::int64_t{analyser::kMaxSampleCount} + 1, .part = part});
   if (!read.error.empty()) {
     result.error = read.error;
     return result;

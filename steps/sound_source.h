@@ -19,9 +19,11 @@ struct ConvertedSound {
   std::string error;  // one line; empty on success
 };
 
-// Reads the file at `path`. No more than the analysis can take is converted:
-// a longer sound stops one frame past ten minutes, which the job then refuses.
-ConvertedSound convertSound(const std::string& path);
+// Reads the file at `path`, or the part of it asked for. No more than the
+// analysis can take is converted: a longer sound stops one frame past ten
+// minutes, which the job then refuses. A part is always converted, even of a
+// WAV the analysis would take as it is.
+ConvertedSound convertSound(const std::string& path, const sound::SoundPart& part = {});
 
 // The input path with its extension replaced: talk.flac gives talk.dat, and
 // a.b/talk gives a.b/talk.dat.
@@ -31,7 +33,7 @@ std::string keptWavePath(const std::string& path);
 bool isKeptWave(const std::string& path);
 
 // For a file the analysis found to be a sound in another form: when
-// libsndfile can read it, a line saying what the file is and that --convert
+// libsndfile or FFmpeg can read it, a line saying what the file is and that --convert
 // takes it; else empty.
 std::string convertHint(const std::string& path);
 

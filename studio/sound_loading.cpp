@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "analyser/wave_reader.h"
+#include "sound/sound_reader.h"
 #include "steps/sound_source.h"
 
 namespace studio {
@@ -26,16 +27,32 @@ void samplesOfWave(const std::string& bytes, LoadedSound& sound) {
   }
 }
 
+// The part of the file to open: the whole sound when the analysis takes it,
+// else ten minutes from `startSeconds` (or up to the end).
+sound::SoundPart partToOpen(const std::string& path, double startSeconds, double& wholeSeconds) {
+  const sound::DescribeResult described = sound::describeSound(path);
+  const sound::SoundDescription& d = described.description;
+  wholeSeconds = 0;
+  if (!described.error.empty() || d.sampleRate <= 0) return {};
+  const double whole = static_cast<double>(d.frames) / d.sampleRate;
+  if (whole <= kLongestPartSeconds && startSeconds <= 0) return {};
+  wholeSeconds = whole;
+  const double end = startSeconds + kLongestPartSeconds;
+  return {startSeconds, end < whole ? end : -1};
+}
+
 }  // namespace
 
-LoadedSound loadSound(const std::string& path) {
+LoadedSound loadSound(const std::string& path, double startSeconds) {
   LoadedSound sound;
   if (::access(path.c_str(), R_OK) != 0) {
     sound.problem = LoadProblem::unreadable;
     sound.error = path + ": cannot be read";
     return sound;
   }
-  steps::ConvertedSound converted = steps::convertSound(path);
+  const sound::SoundPart part = partToOpen(path, startSeconds, sound.wholeSeconds);
+  sound.startSeconds = part.startSeconds;
+  steps::ConvertedSound converted = steps::convertSound(path, part);
   if (!converted.error.empty()) {
     sound.problem = LoadProblem::notSound;
     sound.error = converted.error;

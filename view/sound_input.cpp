@@ -36,8 +36,9 @@ std::string decodeSound(const unsigned char* bytes, std::uint32_t size, MonoSoun
 namespace {
 
 // Any other sound file, as the converting reader brings it to 44,100 Hz.
-std::string readConverted(const std::string& path, MonoSound& sound) {
-  const sound::SoundSamples converted = sound::readSound(path);
+std::string readConverted(const std::string& path, MonoSound& sound,
+                          const sound::SoundPart& part = {}) {
+  const sound::SoundSamples converted = sound::readSound(path, {.part = part});
   if (!converted.error.empty()) return converted.error;
   sound.samples = sound::mixToMono(converted);
   return {};
@@ -60,6 +61,11 @@ std::string readSound(const std::string& path, MonoSound& sound) {
     }
   }
   return error;
+}
+
+std::string readSoundPart(const std::string& path, double startSeconds, double endSeconds,
+                          MonoSound& sound) {
+  return readConverted(path, sound, {startSeconds, endSeconds});
 }
 
 }  // namespace view

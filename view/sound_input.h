@@ -22,6 +22,10 @@ struct MonoSound {
 // error text (the analyser's, when neither reader takes the file), empty on
 // success.
 std::string readSound(const std::string& path, MonoSound& sound);
+// The part of the sound from `startSeconds` to `endSeconds` (negative for the
+// end), always read as tonalyx-cli --convert --start --end reads it.
+std::string readSoundPart(const std::string& path, double startSeconds, double endSeconds,
+                          MonoSound& sound);
 
 // The same from the file's bytes, `size` of them at `bytes`.
 std::string decodeSound(const unsigned char* bytes, std::uint32_t size, MonoSound& sound);

@@ -162,6 +162,29 @@
     </message>
 </context>
 <context>
+    <name>studio::ui::LongSoundBar</name>
+    <message>
+        <location filename="../ui/long_sound_bar.cpp" line="20"/>
+        <source>Seconds, M:SS, M:SS.mmm or H:MM:SS</source>
+        <translation>秒、分:秒、分:秒.ミリ秒、または時:分:秒</translation>
+    </message>
+    <message>
+        <location filename="../ui/long_sound_bar.cpp" line="21"/>
+        <source>Open Ten Minutes From Here</source>
+        <translation>ここから10分を開く</translation>
+    </message>
+    <message>
+        <location filename="../ui/long_sound_bar.cpp" line="44"/>
+        <source>This sound is %1 long; the analysis takes ten minutes of it, from</source>
+        <translation>この音声の長さは %1 です。解析するのはそのうち10分間で、開始位置は</translation>
+    </message>
+    <message>
+        <location filename="../ui/long_sound_bar.cpp" line="53"/>
+        <source>Give a time before %1</source>
+        <translation>%1 より前の時刻を入力して下さい</translation>
+    </message>
+</context>
+<context>
     <name>studio::ui::SettingsPanel</name>
     <message>
         <location filename="../ui/settings_panel.cpp" line="36"/>
@@ -432,122 +455,122 @@
         <translation>Tonalyx Studioについて(&amp;A)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="171"/>
+        <location filename="../ui/studio_window.cpp" line="183"/>
         <source>%1 - Tonalyx Studio</source>
         <translation>%1 - Tonalyx Studio</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_generation.cpp" line="37"/>
+        <location filename="../ui/studio_window_generation.cpp" line="38"/>
         <source>Cannot analyse: no work folder could be made in %1 (set TMPDIR to a writable folder)</source>
         <translation>解析できません: %1 に作業フォルダーを作れませんでした (TMPDIR に書き込めるフォルダーを指定してください)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="47"/>
+        <location filename="../ui/studio_window_files.cpp" line="48"/>
         <source>Reading %1</source>
         <translation>%1 を読み込み中</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="53"/>
+        <location filename="../ui/studio_window_files.cpp" line="54"/>
         <source>Reading</source>
         <translation>読み込み中</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_generation.cpp" line="46"/>
+        <location filename="../ui/studio_window_generation.cpp" line="47"/>
         <source>Analysing</source>
         <translation>解析中</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_generation.cpp" line="49"/>
+        <location filename="../ui/studio_window_generation.cpp" line="50"/>
         <source>Analysing %1</source>
         <translation>%1 を解析中</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_generation.cpp" line="63"/>
+        <location filename="../ui/studio_window_generation.cpp" line="64"/>
         <source>%1 s left</source>
         <translation>残り約%1秒</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_generation.cpp" line="146"/>
+        <location filename="../ui/studio_window_generation.cpp" line="143"/>
         <source>MML text ready; Ctrl+S saves it as %1</source>
         <translation>MMLテキストができました。Ctrl+Sで %1 に保存します</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="35"/>
-        <source>Sounds and MML texts (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt)</source>
-        <translation>音声ファイルとMMLテキスト (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt)</translation>
+        <location filename="../ui/studio_window_files.cpp" line="36"/>
+        <source>Sounds and MML texts (%1)</source>
+        <translation>音声ファイルとMMLテキスト (%1)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="129"/>
+        <location filename="../ui/studio_window_files.cpp" line="133"/>
         <source>Opened %1</source>
         <translation>%1 を開きました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="164"/>
+        <location filename="../ui/studio_window_files.cpp" line="169"/>
         <source>The MML text has edits that are not saved. Save them first?</source>
         <translation>MMLテキストに保存していない編集があります。先に保存しますか？</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="197"/>
+        <location filename="../ui/studio_window_files.cpp" line="202"/>
         <source>Saved %1</source>
         <translation>%1 に保存しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="204"/>
+        <location filename="../ui/studio_window_files.cpp" line="209"/>
         <source>Save MML As</source>
         <translation>名前を付けてMMLを保存</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="205"/>
+        <location filename="../ui/studio_window_files.cpp" line="210"/>
         <source>MML text (*.txt)</source>
         <translation>MMLテキスト (*.txt)</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="214"/>
+        <location filename="../ui/studio_window_files.cpp" line="219"/>
         <source>The piano roll picture is made of the generated text; undo the edits first</source>
         <translation>ピアノロール画像は生成したテキストから作ります。先に編集を元に戻して下さい</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="220"/>
+        <location filename="../ui/studio_window_files.cpp" line="225"/>
         <source>The preview is still being made; try again in a moment</source>
         <translation>プレビューを作成中です。少し待ってからもう一度どうぞ</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="252"/>
+        <location filename="../ui/studio_window_files.cpp" line="257"/>
         <source>Exported %1</source>
         <translation>%1 に書き出しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp" line="253"/>
+        <location filename="../ui/studio_window_files.cpp" line="258"/>
         <source>Exported %1 files beside the sound</source>
         <translation>音声ファイルの隣に%1個のファイルを書き出しました</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="42"/>
+        <location filename="../ui/studio_window.cpp" line="44"/>
         <source>Tonalyx Studio</source>
         <translation>Tonalyx Studio</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="66"/>
+        <location filename="../ui/studio_window.cpp" line="68"/>
         <source>Open a sound or an MML text: File &gt; Open (Ctrl+O), or drop it on the window</source>
         <translation>音声ファイルかMMLテキストを開いて下さい：ファイル ＞ 開く（Ctrl+O）、またはウィンドウへドロップ</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="89"/>
+        <location filename="../ui/studio_window.cpp" line="91"/>
         <source>The MML text appears here once the sound is analysed, or open one.</source>
         <translation>解析が終わるとMMLテキストがここに表示されます。MMLテキストを開くこともできます。</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="232"/>
+        <location filename="../ui/studio_window.cpp" line="244"/>
         <source>Original</source>
         <translation>原音</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="232"/>
+        <location filename="../ui/studio_window.cpp" line="244"/>
         <source>Chip preview</source>
         <translation>チップ音源</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window.cpp" line="233"/>
+        <location filename="../ui/studio_window.cpp" line="245"/>
         <source>Playing: %1</source>
         <translation>再生中：%1</translation>
     </message>

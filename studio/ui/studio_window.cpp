@@ -13,9 +13,11 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include "desktop/program_icon.h"
 #include "studio/ui/channel_switches.h"
+#include "studio/ui/long_sound_bar.h"
 #include "studio/ui/mml_editor.h"
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/settings_panel.h"
@@ -103,9 +105,17 @@ void StudioWindow::buildViews() {
   grid->setRowStretch(1, 1);
   spectrogram_->setLeadingRoom(switches_->width() + grid->horizontalSpacing());
 
+  // Over the views, the notice of a sound longer than the analysis takes.
+  longSound_ = new LongSoundBar(this);
+  auto* top = new QWidget(this);
+  auto* column = new QVBoxLayout(top);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(longSound_);
+  column->addWidget(views, 1);
+
   rightSplit_ = new QSplitter(Qt::Vertical, this);
   rightSplit_->setObjectName(QStringLiteral("rightSplit"));
-  rightSplit_->addWidget(views);
+  rightSplit_->addWidget(top);
   rightSplit_->addWidget(mmlView_);
   rightSplit_->setStretchFactor(0, 4);
   rightSplit_->setStretchFactor(1, 1);
@@ -129,6 +139,8 @@ void StudioWindow::connectParts() {
   connect(&playback_, &Playback::playingChanged, this, [this] { updateActions(); });
   connect(&playback_, &Playback::positionChanged, this, &StudioWindow::cursorMoved);
   connect(switches_, &ChannelSwitches::changed, this, &StudioWindow::applyMix);
+  connect(longSound_, &LongSoundBar::startChosen, this,
+          [this](double seconds) { openFile(soundPath_, seconds); });
   for (TimelineView* view :
        {static_cast<TimelineView*>(spectrogram_), static_cast<TimelineView*>(pianoRoll_)}) {
     connect(view, &TimelineView::seekRequested, &playback_, &Playback::seek);

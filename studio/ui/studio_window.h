@@ -1,8 +1,9 @@
 #pragma once
-// The studio's main window: one sound, its analysis, its MML text and the
-// chip preview, seen on one time axis and heard, with every setting of both
-// programs in one panel. It stays thin: the analysis, the generator, the
-// preview, the pictures and the file writing are the tools' own.
+// The studio's main window: one sound, its analysis, its MML text (an editor)
+// and the chip preview, seen on one time and pitch axis and heard, with every
+// setting of both programs in one panel and one history of changes. It stays
+// thin: the analysis, the generator, the preview, the pictures and the file
+// writing are the tools' own. Its parts live in studio_window_*.cpp by concern.
 
 #include <QMainWindow>
 #include <QString>
@@ -28,7 +29,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QProgressBar;
 class QSettings;
 class QSplitter;
@@ -43,6 +43,7 @@ class FileChooser;
 namespace studio::ui {
 
 class ChannelSwitches;
+class LongSoundBar;
 class MmlEditor;
 class PianoRollView;
 class SettingsPanel;
@@ -56,10 +57,12 @@ class StudioWindow final : public QMainWindow {
   StudioWindow(dialog_kit::FileChooser& files, QSettings& store, QWidget* parent = nullptr);
   ~StudioWindow() override;
 
-  // Opens a sound: it is read (off the window's thread), then analysed. An
-  // MML text (.txt) opens in the editor and plays at the panel's tempo and
+  // Opens a sound: it is read (off the window's thread), then analysed. A
+  // sound longer than the analysis takes opens at ten minutes of it, from
+  // `startSeconds`, with a notice that lets the start be changed. An MML text
+  // (.txt) opens in the editor and plays at the panel's tempo and
   // compensation. A file that cannot be opened leaves the work as it was.
-  void openFile(const QString& path);
+  void openFile(const QString& path, double startSeconds = 0);
   // Ctrl+S: the MML text where it was opened from, or beside the sound under
   // the tools' name. Refused while a field holds a refused value.
   bool save();
@@ -124,7 +127,7 @@ class StudioWindow final : public QMainWindow {
   void connectParts();
   void chooseFile();
   void chooseSavePlace();
-  void readSound(const QString& path, bool besideText);
+  void readSound(const QString& path, bool besideText, double startSeconds = 0);
   void soundLoaded(const QString& path, LoadedSound sound, bool besideText);
   void showOriginal(const QString& path, LoadedSound sound);
   static QString soundBesideText(const QString& textPath);
@@ -172,6 +175,7 @@ class StudioWindow final : public QMainWindow {
   SpectrogramView* spectrogram_ = nullptr;
   PianoRollView* pianoRoll_ = nullptr;
   ChannelSwitches* switches_ = nullptr;
+  LongSoundBar* longSound_ = nullptr;
   MmlEditor* mmlView_ = nullptr;
   QSplitter* mainSplit_ = nullptr;
   QSplitter* rightSplit_ = nullptr;

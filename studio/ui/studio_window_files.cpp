@@ -11,8 +11,10 @@
 #include <QUndoStack>
 
 #include "desktop/file_chooser.h"
+#include "sound/sound_file_names.h"
 #include "studio/exports.h"
 #include "studio/ui/channel_switches.h"
+#include "studio/ui/long_sound_bar.h"
 #include "studio/ui/mml_editor.h"
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/settings_panel.h"
@@ -30,34 +32,35 @@ constexpr int kRecentCount = 8;
 }  // namespace
 
 void StudioWindow::chooseFile() {
-  const dialog_kit::OpenFileRequest request{
-      tr("Sounds and MML texts (*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt)"),
-      QStringLiteral("*.wav *.flac *.ogg *.opus *.mp3 *.aif *.aiff *.caf *.txt"), QString()};
+  const QString patterns = fromUtf8(sound::soundFilePatterns()) + QStringLiteral(" *.txt");
+  const dialog_kit::OpenFileRequest request{tr("Sounds and MML texts (%1)").arg(patterns), patterns,
+                                            QString()};
   if (const std::optional<QString> chosen = files_.chooseFile(this, request)) openFile(*chosen);
 }
 
 // The sound is read on a worker; the work shown stays until it has been read.
-void StudioWindow::openFile(const QString& path) {
+void StudioWindow::openFile(const QString& path, double startSeconds) {
   if (!mayReplaceEdit()) return;
   if (QFileInfo(path).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0) {
     openText(path);
     return;
   }
   showStatus(tr("Reading %1").arg(QFileInfo(path).fileName()));
-  readSound(path, false);
+  readSound(path, false, startSeconds);
 }
 
-void StudioWindow::readSound(const QString& path, bool besideText) {
+void StudioWindow::readSound(const QString& path, bool besideText, double startSeconds) {
   progress_->setValue(0);
   progress_->setFormat(tr("Reading"));
   progress_->show();
   const quint64 opening = ++openings_;
-  loader_.start([this, opening, path, besideText, file = toUtf8(path)]() -> LatestTask::Finish {
-    auto sound = std::make_shared<LoadedSound>(loadSound(file));
-    return [this, opening, path, besideText, sound] {
-      if (opening == openings_) soundLoaded(path, std::move(*sound), besideText);
-    };
-  });
+  loader_.start(
+      [this, opening, path, besideText, startSeconds, file = toUtf8(path)]() -> LatestTask::Finish {
+        auto sound = std::make_shared<LoadedSound>(loadSound(file, startSeconds));
+        return [this, opening, path, besideText, sound] {
+          if (opening == openings_) soundLoaded(path, std::move(*sound), besideText);
+        };
+      });
 }
 
 void StudioWindow::soundLoaded(const QString& path, LoadedSound sound, bool besideText) {
@@ -76,6 +79,7 @@ void StudioWindow::soundLoaded(const QString& path, LoadedSound sound, bool besi
     return;
   }
   startWork(path);
+  longSound_->showFor(sound.wholeSeconds, sound.startSeconds);
   showOriginal(path, std::move(sound));
   emit opened(true);
   startAnalysis();
@@ -94,10 +98,12 @@ void StudioWindow::showOriginal(const QString& path, LoadedSound sound) {
 // A sound under the text's name, as the tools name the sound a text came from.
 QString StudioWindow::soundBesideText(const QString& textPath) {
   const QFileInfo text(textPath);
-  for (const char* suffix : {"wav", "flac", "ogg", "opus", "mp3", "aif", "aiff", "caf"}) {
-    const QString candidate =
-        text.dir().filePath(text.completeBaseName() + QLatin1Char('.') + QLatin1String(suffix));
-    if (QFileInfo(candidate).isFile()) return candidate;
+  for (const auto* names : {&sound::sndfileExtensions(), &sound::ffmpegExtensions()}) {
+    for (const std::string& suffix : *names) {
+      const QString candidate =
+          text.dir().filePath(text.completeBaseName() + QLatin1Char('.') + fromUtf8(suffix));
+      if (QFileInfo(candidate).isFile()) return candidate;
+    }
   }
   return {};
 }
@@ -150,6 +156,7 @@ void StudioWindow::startWork(const QString& path) {
   spectrogram_->clear();
   pianoRoll_->clear();
   switches_->setChannels({});
+  longSound_->showFor(0, 0);
   axis_.setLength(0);
   rememberRecent(path);
   updateTitle();

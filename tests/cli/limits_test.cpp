@@ -118,7 +118,11 @@ TEST(Limits, AConvertedSoundOfTenMinutesIsTakenAndOneFrameMoreRefused) {
   writeLongWave(dir.file("more.wav"), 1, kTenMinutes / 2 + 1, 0, 22'050);
   outcome = analyse(dir, "--convert --keep-wav", dir.file("more.wav"));
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_EQ(outcome.err, "音声データが長すぎます\n");
+  // The analysis's message, then how to take a part of the sound.
+  EXPECT_EQ(
+      outcome.err,
+      "音声データが長すぎます\nTake a part of at most ten minutes with --start TIME and --end "
+      "TIME, for example --start 12:00 --end 22:00.\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("more.dat")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("more.44k.wav")));
 }

@@ -265,7 +265,7 @@ TEST_F(StudioWindowTest, PitchSortCannotBeChosenOnStaggeredVoices) {
   EXPECT_EQ(window_->settingsPanel().settings().channels, 3);
 }
 
-TEST_F(StudioWindowTest, ABadFileGetsTheJobsMessageInTheStatusBar) {
+TEST_F(StudioWindowTest, ABadFileIsSaidInTheStatusBarAndNothingIsSaved) {
   testing_support::writeBytes(dir_.file("text.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'});
   QSignalSpy ended(window_.get(), &StudioWindow::analysisEnded);
   window_->openFile(path("text.wav"));
