@@ -118,8 +118,9 @@ JobOutcome Analyser::State::runJob(const AnalysisControls& controls, const Sound
   WaveLayout layout;
   if (std::string error = readSound(path, sound, file); !error.empty()) return finish(error);
   if (const WaveCheck check = parseWave(file.data, file.length, layout); !check.usable())
-    return finish(check.message,
-                  check.inAnotherForm() ? JobOutcome::soundInAnotherForm : JobOutcome::failed);
+    return finish(check.message, check.inAnotherForm() ? JobOutcome::soundInAnotherForm
+                                 : check.status == WaveStatus::tooLong ? JobOutcome::soundTooLong
+                                                                       : JobOutcome::failed);
   std::int32_t* signalBuffer = nullptr;
   std::int32_t* savedSignal = nullptr;
   if (!allocateSignal(layout.sampleCount, signalBuffer, savedSignal))

@@ -40,6 +40,7 @@ enum class JobOutcome {
   finished,            // the track file is written
   refused,             // an input check failed; its message carries the exclamation icon
   soundInAnotherForm,  // not a 16-bit 44,100 Hz PCM WAV, though maybe a sound in another form
+  soundTooLong,        // longer than ten minutes: a part of it may be analysed
   failed,              // unreadable, damaged or too long, out of memory, or not written
   stopped,             // stopped on request; nothing is written
   turnedAway,          // another job was running; no message

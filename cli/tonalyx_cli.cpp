@@ -457,9 +457,10 @@ class FilePipeline {
     if (!sound.error.empty()) return {false, sound.error, {}, {}};
     if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
     trackPath = steps::convertedTrackPath(trimmed);
-    cli::FileOutcome outcome = ended(
-        worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath}), worker);
-    if (outcome.message == analyser::kTooLong)
+    const analyser::JobOutcome job =
+        worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath});
+    cli::FileOutcome outcome = ended(job, worker);
+    if (job == analyser::JobOutcome::soundTooLong)
       outcome.advice =
           "Take a part of at most ten minutes with --start TIME and --end TIME, for example "
           "--start 12:00 --end 22:00.";
