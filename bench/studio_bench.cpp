@@ -1,7 +1,7 @@
 // The studio's answer to a generation setting: from the kept analysis of a
 // three-minute sound to the new MML text and the preview heard from the
-// cursor. The window adds the sound output's start (its buffer is dropped
-// when a new preview arrives) before it is heard.
+// cursor. The sound output adds what it holds ahead (a tenth of a second)
+// before it is heard.
 
 #include <benchmark/benchmark.h>
 
@@ -71,8 +71,8 @@ BENCHMARK(BM_RegenerateMml)->Arg(0)->Arg(1)->ArgName("detune")->Unit(benchmark::
 const studio::Chip kChips[] = {studio::Chip::psg, studio::Chip::scc, studio::Chip::fm};
 
 // A change while the preview plays, up to the samples the sound output takes
-// next: the MML text, its layout, and two seconds rendered from the cursor
-// (a minute in). The argument is the chip.
+// next: the MML text, its layout, and the first half second rendered from
+// the cursor (a minute in), as the worker renders it. The argument is the chip.
 void BM_ChangeToAudiblePreview(benchmark::State& state) {
   AnalysedSound& sound = analysed();
   if (!sound.ok) {
@@ -87,8 +87,12 @@ void BM_ChangeToAudiblePreview(benchmark::State& state) {
     player::Timeline timeline;
     const std::string problem = studio::layOutPreview(generation.mml, 120, 0, timeline);
     if (!generation.ok || !problem.empty()) state.SkipWithError("no preview");
-    const std::vector<std::int16_t> heard = studio::renderStretch(timeline, 60.0, 2.0);
-    benchmark::DoNotOptimize(heard.data());
+    const std::shared_ptr<studio::PlaySound> heard =
+        studio::previewSoundFrom(timeline, 60 * player::kSampleRate);
+    player::ChannelSet all{};
+    all.fill(true);
+    studio::renderHeard(timeline, all, *heard, [] { return true; });
+    benchmark::DoNotOptimize(heard.get());
   }
 }
 BENCHMARK(BM_ChangeToAudiblePreview)
@@ -97,8 +101,9 @@ BENCHMARK(BM_ChangeToAudiblePreview)
     ->Unit(benchmark::kMillisecond);
 
 // An edit of the MML text, once typing has paused: the edited text read and
-// laid out (with where each line sounds, for the editor), and two seconds
-// rendered from the cursor (a minute in). The argument is the chip.
+// laid out (with where each line sounds, for the editor), and the first half
+// second rendered from the cursor (a minute in), as the worker renders it.
+// The argument is the chip.
 void BM_EditToAudiblePreview(benchmark::State& state) {
   AnalysedSound& sound = analysed();
   if (!sound.ok) {
@@ -120,8 +125,12 @@ void BM_EditToAudiblePreview(benchmark::State& state) {
   for (auto _ : state) {
     const studio::MmlLayout layout = studio::layOutMml(edited, 120, 0);
     if (!layout.ok) state.SkipWithError(layout.problem.what.c_str());
-    const std::vector<std::int16_t> heard = studio::renderStretch(layout.timeline, 60.0, 2.0);
-    benchmark::DoNotOptimize(heard.data());
+    const std::shared_ptr<studio::PlaySound> heard =
+        studio::previewSoundFrom(layout.timeline, 60 * player::kSampleRate);
+    player::ChannelSet all{};
+    all.fill(true);
+    studio::renderHeard(layout.timeline, all, *heard, [] { return true; });
+    benchmark::DoNotOptimize(heard.get());
   }
 }
 BENCHMARK(BM_EditToAudiblePreview)
@@ -129,8 +138,8 @@ BENCHMARK(BM_EditToAudiblePreview)
     ->ArgName("chip")
     ->Unit(benchmark::kMillisecond);
 
-// The whole three-minute preview with its stems, which replaces the stretch
-// on the worker thread.
+// The whole three-minute preview with its stems, which follows the part
+// heard first on the worker thread.
 void BM_WholePreview(benchmark::State& state) {
   AnalysedSound& sound = analysed();
   if (!sound.ok) {

@@ -12,7 +12,6 @@
 
 namespace imitate {
 
-
 using BandPowers = std::array<float, player::kBandCount>;
 
 // A frame's cost per band: the shape (1 - the correlation of the two dB

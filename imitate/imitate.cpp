@@ -78,6 +78,32 @@ struct Search {
   int threads;
 };
 
+std::vector<bool> silentFrames(const RecordingFrames& recording) {
+  std::vector<bool> silent(static_cast<std::size_t>(recording.frames));
+  for (int f = 0; f < recording.frames; ++f) silent[f] = recording.loudness[f] < kSilentRms;
+  return silent;
+}
+
+// The frames of `recording` taken `factor` at a time.
+RecordingFrames coarser(const RecordingFrames& recording, int factor) {
+  if (factor == 1) return recording;
+  RecordingFrames result;
+  result.sixtiethsPerFrame = recording.sixtiethsPerFrame * factor;
+  result.frames = (recording.frames + factor - 1) / factor;
+  result.power.assign(static_cast<std::size_t>(result.frames) * player::kBandCount, 0.0f);
+  result.loudness.assign(static_cast<std::size_t>(result.frames), 0.0f);
+  for (int f = 0; f < recording.frames; ++f) {
+    const int to = f / factor;
+    const int count = std::min(factor, recording.frames - to * factor);
+    float* out = result.power.data() + static_cast<std::size_t>(to) * player::kBandCount;
+    const float* in = recording.at(f);
+    for (int b = 0; b < player::kBandCount; ++b) out[b] += in[b] / count;
+    result.loudness[to] += recording.loudness[f] * recording.loudness[f] / count;
+  }
+  for (float& l : result.loudness) l = std::sqrt(l);
+  return result;
+}
+
 // Searches every channel in turn against the ones before it, then each again
 // against all the others. Empty when stopped.
 std::vector<ChannelPath> searchAll(const Search& s, const ChipTables& tables,
@@ -132,8 +158,14 @@ std::vector<ChannelPath> imitateScc(std::span<const std::int16_t> samples, const
   const int generalCount = static_cast<int>(general.size());
   const ChipTables firstTables(player::Chip::scc, {0, 1, 2, 3}, general, settings.detune,
                                s.threads);
-  const std::vector<ChannelPath> firstPaths = searchAll(
-      s, firstTables, everyProgramOnEachChannel(generalCount, channels), Stage(host, 0.15, 0.35));
+  // The first search runs at 1/15 s at most: the notes it finds only feed
+  // the waveforms' estimate.
+  const int factor = std::max(1, 4 / s.recording.sixtiethsPerFrame);
+  const RecordingFrames coarse = coarser(s.recording, factor);
+  const Search first{coarse, silentFrames(coarse), s.threads};
+  const std::vector<ChannelPath> firstPaths =
+      searchAll(first, firstTables, everyProgramOnEachChannel(generalCount, channels),
+                Stage(host, 0.15, 0.15), 0);
   if (firstPaths.empty()) return {};
   const int own = std::min(channels, 4);
   for (int t = 0; t < own; ++t) {
@@ -141,7 +173,7 @@ std::vector<ChannelPath> imitateScc(std::span<const std::int16_t> samples, const
     for (int c = 0; c < channels; ++c)
       if (std::min(c, 3) == t) sharing.push_back(&firstPaths[c]);
     result.waveforms.push_back(
-        estimateWaveform(samples, sharing, firstTables, s.recording.sixtiethsPerFrame));
+        estimateWaveform(samples, sharing, firstTables, coarse.sixtiethsPerFrame));
   }
   result.waveforms.insert(result.waveforms.end(), general.begin(), general.end());
   std::vector<int> numbers(result.waveforms.size());
@@ -175,8 +207,7 @@ ImitateStatus imitateSound(std::span<const std::int16_t> samples, const ImitateS
   if (!measureRecording(samples, sixtiethsPerFrame, threads, host ? &measuringHost : nullptr,
                         recording))
     return ImitateStatus::stopped;
-  Search s{recording, std::vector<bool>(static_cast<std::size_t>(recording.frames)), threads};
-  for (int f = 0; f < recording.frames; ++f) s.silent[f] = recording.loudness[f] < kSilentRms;
+  Search s{recording, silentFrames(recording), threads};
   const double gain = fileGain(recording, settings.chip) * settings.gain;
   for (float& p : recording.power) p *= static_cast<float>(gain * gain);
 

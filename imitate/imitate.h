@@ -45,7 +45,7 @@ struct Imitation {
 enum class ImitateStatus { done, stopped, tooLong };
 
 // `samples`: mono, 44,100 Hz. Sounds longer than the preview's limit (an
-// hour) are refused. Ten minutes take a few seconds.
+// hour) are refused. Ten minutes take seconds (bench/imitate_bench).
 ImitateStatus imitateSound(std::span<const std::int16_t> samples, const ImitateSettings& settings,
                            ImitateHost* host, Imitation& result);
 

@@ -38,46 +38,66 @@ double channelGain(const Timeline& timeline) {
 }
 
 Rendering renderTimeline(const Timeline& timeline, const WaveformSet& waveforms,
-                         const ChannelSet& audible, bool withStems) {
-  std::array<std::unique_ptr<ChipModel>, 3> models;
-  std::vector<int> heard;  // indices into timeline.channels
-  for (int i = 0; i < static_cast<int>(timeline.channels.size()); ++i) {
-    const int slot = timeline.channels[i].slot;
-    if (!audible[slot]) continue;
-    heard.push_back(i);
-    auto& model = models[static_cast<int>(chipOfSlot(slot))];
-    if (!model) model = makeChipModel(chipOfSlot(slot), waveforms);
-  }
+                         const ChannelSet& audible, bool withStems,
+                         const std::function<bool()>& stopped) {
+  TimelineRenderer renderer(timeline, waveforms, audible);
   const std::size_t total = static_cast<std::size_t>(timeline.sixtieths) * kSamplesPerSixtieth;
   Rendering rendering;
   rendering.mix.resize(total);
   if (withStems)
-    for (int i : heard)
+    for (int i : renderer.heard())
       rendering.stems.push_back({timeline.channels[i].slot, std::vector<std::int16_t>(total)});
-  const float gain = static_cast<float>(channelGain(timeline));
-  std::array<float, kSamplesPerSixtieth> channelBuffer;
-  std::array<float, kSamplesPerSixtieth> mixBuffer;
-  for (std::int64_t s = 0; s < timeline.sixtieths; ++s) {
-    mixBuffer.fill(0.0f);
-    const std::size_t first = static_cast<std::size_t>(s) * kSamplesPerSixtieth;
-    for (std::size_t h = 0; h < heard.size(); ++h) {
-      const ChannelTimeline& channel = timeline.channels[heard[h]];
-      ChipModel& model = *models[static_cast<int>(chipOfSlot(channel.slot))];
-      const int chipChannel = chipChannelOfSlot(channel.slot);
-      model.setRegisters(chipChannel, channel.states[static_cast<std::size_t>(s)]);
-      model.render(chipChannel, channelBuffer);
-      for (int n = 0; n < kSamplesPerSixtieth; ++n) {
-        channelBuffer[n] *= gain;
-        mixBuffer[n] += channelBuffer[n];
-      }
-      if (withStems) {
-        std::int16_t* stem = rendering.stems[h].samples.data() + first;
-        for (int n = 0; n < kSamplesPerSixtieth; ++n) stem[n] = toSample(channelBuffer[n]);
-      }
-    }
-    for (int n = 0; n < kSamplesPerSixtieth; ++n) rendering.mix[first + n] = toSample(mixBuffer[n]);
+  std::vector<std::int16_t*> stems(rendering.stems.size());
+  while (!renderer.done()) {
+    // A second of sound at a time between the questions.
+    if (stopped && renderer.next() % 60 == 0 && stopped()) break;
+    const std::size_t first = static_cast<std::size_t>(renderer.next()) * kSamplesPerSixtieth;
+    for (std::size_t h = 0; h < stems.size(); ++h)
+      stems[h] = rendering.stems[h].samples.data() + first;
+    renderer.renderSixtieth(rendering.mix.data() + first, stems);
   }
   return rendering;
+}
+
+TimelineRenderer::TimelineRenderer(const Timeline& timeline, const WaveformSet& waveforms,
+                                   const ChannelSet& audible, std::int64_t from)
+    : timeline_(timeline),
+      gain_(static_cast<float>(channelGain(timeline))),
+      from_(std::clamp<std::int64_t>(from, 0, timeline.sixtieths)),
+      next_(from_) {
+  for (int i = 0; i < static_cast<int>(timeline.channels.size()); ++i) {
+    const int slot = timeline.channels[i].slot;
+    if (!audible[slot]) continue;
+    heard_.push_back(i);
+    auto& model = models_[static_cast<int>(chipOfSlot(slot))];
+    if (!model) model = makeChipModel(chipOfSlot(slot), waveforms);
+  }
+}
+
+TimelineRenderer::~TimelineRenderer() = default;
+
+void TimelineRenderer::renderSixtieth(std::int16_t* mix, std::span<std::int16_t* const> stems) {
+  std::array<float, kSamplesPerSixtieth> channelBuffer;
+  std::array<float, kSamplesPerSixtieth> mixBuffer;
+  mixBuffer.fill(0.0f);
+  for (std::size_t h = 0; h < heard_.size(); ++h) {
+    const ChannelTimeline& channel = timeline_.channels[heard_[h]];
+    ChipModel& model = *models_[static_cast<int>(chipOfSlot(channel.slot))];
+    const int chipChannel = chipChannelOfSlot(channel.slot);
+    ChannelState state = channel.states[static_cast<std::size_t>(next_)];
+    // Afresh in the middle of a note: the note starts again here.
+    if (next_ == from_ && from_ > 0 && state.keyOn) state.keyed = true;
+    model.setRegisters(chipChannel, state);
+    model.render(chipChannel, channelBuffer);
+    for (int n = 0; n < kSamplesPerSixtieth; ++n) {
+      channelBuffer[n] *= gain_;
+      mixBuffer[n] += channelBuffer[n];
+    }
+    if (!stems.empty())
+      for (int n = 0; n < kSamplesPerSixtieth; ++n) stems[h][n] = toSample(channelBuffer[n]);
+  }
+  for (int n = 0; n < kSamplesPerSixtieth; ++n) mix[n] = toSample(mixBuffer[n]);
+  ++next_;
 }
 
 }  // namespace player

@@ -1,5 +1,6 @@
 #include "steps/imitate_step.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "sound/sound_reader.h"
@@ -7,14 +8,6 @@
 
 namespace steps {
 namespace {
-
-// The path up to its extension: "dir/song.txt" gives "dir/song".
-std::string stem(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  const auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-  return path.substr(0, dot);
-}
 
 std::string writeText(const std::string& path, const std::string& text) {
   if (std::string problem = track::writeWholeFile(path, text.data(), text.size()); !problem.empty())
@@ -44,11 +37,11 @@ std::string imitateSettingsFrom(const generator::GenerationControls& controls,
 }
 
 std::string wavesPathFor(const std::string& mmlPath) {
-  return stem(mmlPath) + ".waves";
+  return std::filesystem::path(mmlPath).replace_extension(".waves").string();
 }
 
 std::string imitatedTextPath(const std::string& soundPath) {
-  return stem(soundPath) + ".txt";
+  return std::filesystem::path(soundPath).replace_extension(".txt").string();
 }
 
 FileOutcome imitateToText(const std::string& soundPath, const std::string& mmlPath,

@@ -290,6 +290,21 @@
 <context>
     <name>studio::ui::StudioWindow</name>
     <message>
+        <location filename="../ui/studio_window_menus.cpp"/>
+        <source>Transport</source>
+        <translation>トランスポート</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp"/>
+        <source>Drag in the seconds</source>
+        <translation>秒数の上をドラッグ</translation>
+    </message>
+    <message>
+        <location filename="../ui/studio_window_help.cpp"/>
+        <source>Choose a stretch to loop (L turns the loop off and on)</source>
+        <translation>ループする範囲を選ぶ (L でループのオフ／オン)</translation>
+    </message>
+    <message>
         <location filename="../ui/studio_window_menus.cpp" line="20"/>
         <source>&amp;File</source>
         <translation>ファイル(&amp;F)</translation>
@@ -658,6 +673,54 @@
         <location filename="../ui/window_history.cpp" line="24"/>
         <source>Edit of the MML text</source>
         <translation>MMLテキストの編集</translation>
+    </message>
+</context>
+<context>
+    <name>studio::ui::TransportBar</name>
+    <message>
+        <location filename="../ui/transport_bar.cpp"/>
+        <source>&amp;Play / Pause</source>
+        <translation>再生／一時停止(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../ui/transport_bar.cpp"/>
+        <source>S&amp;top</source>
+        <translation>停止(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../ui/transport_bar.cpp"/>
+        <source>Back to the &amp;Start</source>
+        <translation>先頭に戻る(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../ui/transport_bar.cpp"/>
+        <source>To the &amp;End</source>
+        <translation>末尾へ(&amp;E)</translation>
+    </message>
+    <message>
+        <location filename="../ui/transport_bar.cpp"/>
+        <source>&amp;Loop</source>
+        <translation>ループ(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../ui/transport_bar.cpp"/>
+        <source>Play the stretch chosen in a time ruler over and over (L); drag in the seconds under a view to choose it</source>
+        <translation>時間の目盛りで選んだ範囲を繰り返し再生します (L)。範囲はビューの下の秒数の上をドラッグして選びます</translation>
+    </message>
+    <message>
+        <location filename="../ui/transport_bar.cpp"/>
+        <source>Pause (Space)</source>
+        <translation>一時停止 (Space)</translation>
+    </message>
+    <message>
+        <location filename="../ui/transport_bar.cpp"/>
+        <source>Play (Space)</source>
+        <translation>再生 (Space)</translation>
+    </message>
+    <message>
+        <location filename="../ui/transport_bar.cpp"/>
+        <source>Loop %1 – %2</source>
+        <translation>ループ %1 – %2</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QTimer>
@@ -23,11 +24,34 @@
 #include "studio/ui/settings_panel.h"
 #include "studio/ui/settings_store.h"
 #include "studio/ui/spectrogram_view.h"
+#include "studio/ui/transport_bar.h"
 #include "studio/ui/utf8_text.h"
 #include "studio/ui/window_history.h"
 
 namespace studio::ui {
 namespace {
+
+// Keeps the views' two rows of one height, so that their plots share the
+// pitch axis pixel for pixel: the spacing between them takes an odd pixel.
+class EvenRows final : public QObject {
+ public:
+  EvenRows(QWidget& views, QGridLayout& grid) : QObject(&views), grid_(grid) {
+    grid_.setVerticalSpacing(kSpacing);
+    views.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize)
+      grid_.setVerticalSpacing(kSpacing +
+                               (static_cast<QResizeEvent*>(event)->size().height() - kSpacing) % 2);
+    return false;
+  }
+
+ private:
+  static constexpr int kSpacing = 4;
+  QGridLayout& grid_;
+};
 
 // An edit is taken once typing pauses this long: short enough to be heard
 // within a fifth of a second of the last key.
@@ -103,6 +127,7 @@ void StudioWindow::buildViews() {
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(0, 1);
   grid->setRowStretch(1, 1);
+  new EvenRows(*views, *grid);
   spectrogram_->setLeadingRoom(switches_->width() + grid->horizontalSpacing());
 
   // Over the views, the notice of a sound longer than the analysis takes.
@@ -138,12 +163,21 @@ void StudioWindow::connectParts() {
   connect(&playback_, &Playback::error, this, &StudioWindow::playbackFailed);
   connect(&playback_, &Playback::playingChanged, this, [this] { updateActions(); });
   connect(&playback_, &Playback::positionChanged, this, &StudioWindow::cursorMoved);
+  connect(&playback_, &Playback::loopChanged, this, [this] {
+    for (TimelineView* view :
+         {static_cast<TimelineView*>(spectrogram_), static_cast<TimelineView*>(pianoRoll_)})
+      view->setLoop(playback_.loopFrom(), playback_.loopTo(), playback_.looping());
+  });
   connect(switches_, &ChannelSwitches::changed, this, &StudioWindow::applyMix);
   connect(longSound_, &LongSoundBar::startChosen, this,
           [this](double seconds) { openFile(soundPath_, seconds); });
   for (TimelineView* view :
        {static_cast<TimelineView*>(spectrogram_), static_cast<TimelineView*>(pianoRoll_)}) {
     connect(view, &TimelineView::seekRequested, &playback_, &Playback::seek);
+    connect(view, &TimelineView::loopChosen, this, [this](double from, double to) {
+      playback_.setLoop(from, to);
+      playback_.setLooping(true);
+    });
     connect(view, &TimelineView::readOut, readOut_, &QLabel::setText);
     connect(view, &TimelineView::axisChanged, this, [this] {
       spectrogram_->refresh();
@@ -238,7 +272,7 @@ void StudioWindow::updateActions() {
   }
   cancelAction_->setEnabled(runner_.running());
   const bool original = playback_.current() == Playback::Which::original;
-  playAction_->setEnabled(playback_.hasSound(playback_.current()));
+  transport_->refresh();
   abAction_->setEnabled(playback_.hasSound(Playback::Which::original) &&
                         playback_.hasSound(Playback::Which::preview));
   const QString source = original ? tr("Original") : tr("Chip preview");

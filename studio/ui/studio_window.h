@@ -48,6 +48,7 @@ class MmlEditor;
 class PianoRollView;
 class SettingsPanel;
 class SpectrogramView;
+class TransportBar;
 
 class StudioWindow final : public QMainWindow {
   Q_OBJECT
@@ -191,6 +192,7 @@ class StudioWindow final : public QMainWindow {
   QAction* saveAsAction_ = nullptr;
   QList<QAction*> exportActions_;
   QAction* cancelAction_ = nullptr;
+  TransportBar* transport_ = nullptr;
   QAction* playAction_ = nullptr;
   QAction* abAction_ = nullptr;
 
@@ -199,7 +201,7 @@ class StudioWindow final : public QMainWindow {
   PitchAxis pitch_;
   AnalysisRunner runner_;
   LatestTask loader_;
-  LatestTask renderer_;
+  PreviewRenderer renderer_;
   Playback playback_;
   QString soundPath_;
   quint64 openings_ = 0;  // tells a sound's late results from the next one's

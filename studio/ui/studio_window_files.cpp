@@ -141,6 +141,7 @@ void StudioWindow::openText(const QString& path) {
 void StudioWindow::startWork(const QString& path) {
   playback_.clear();
   runner_.cancel();
+  renderer_.cancel();
   history_->clear();
   soundPath_.clear();
   textPath_.clear();

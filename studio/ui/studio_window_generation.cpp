@@ -23,12 +23,6 @@
 #include "view/voice_tracks.h"
 
 namespace studio::ui {
-namespace {
-
-// What is rendered at once after a change while the whole preview renders.
-constexpr double kQuickSeconds = 2.0;
-
-}  // namespace
 
 void StudioWindow::startAnalysis() {
   if (!waveBytes_) return;
@@ -196,28 +190,17 @@ void StudioWindow::lineChosen(int line) {
   if (at >= 0) playback_.seek(at);
 }
 
-// The text is laid out at once; while the whole preview renders on the
-// worker, a stretch from the cursor plays, so that the change is heard now.
+// The text is laid out at once; the worker renders it from where the output
+// plays next, heard while it renders (what plays goes on until then and
+// crossfades to it), then whole for the exports and mute.
 void StudioWindow::renderPreview(player::Timeline timeline) {
   const quint64 id = ++previewWanted_;
-  if (playback_.playing() && playback_.current() == Playback::Which::preview) {
-    const double at = playback_.position();
-    std::vector<std::int16_t> quick(static_cast<std::size_t>(timeline.sixtieths) *
-                                    player::kSamplesPerSixtieth);
-    const std::vector<std::int16_t> stretch = renderStretch(timeline, at, kQuickSeconds);
-    const std::size_t from =
-        std::min(quick.size(),
-                 static_cast<std::size_t>(std::llround(at * 60)) * player::kSamplesPerSixtieth);
-    std::copy_n(stretch.begin(), std::min(stretch.size(), quick.size() - from),
-                quick.begin() + static_cast<std::ptrdiff_t>(from));
-    playback_.setSound(Playback::Which::preview, std::move(quick), 1);
-  }
-  renderer_.start([this, id, timeline = std::move(timeline)]() mutable -> LatestTask::Finish {
-    auto preview = std::make_shared<Preview>();
-    preview->rendering = studio::renderPreview(timeline);
-    preview->timeline = std::move(timeline);
-    return [this, id, preview] { previewRendered(id, preview); };
-  });
+  std::shared_ptr<PlaySound> heard = previewSoundFrom(timeline, playback_.renderFrom());
+  playback_.replaceSound(Playback::Which::preview, heard);
+  renderer_.start({std::move(timeline), switches_->audible(), std::move(heard)},
+                  [this, id](std::shared_ptr<const Preview> preview) {
+                    previewRendered(id, std::move(preview));
+                  });
 }
 
 void StudioWindow::previewRendered(quint64 id, std::shared_ptr<const Preview> preview) {
@@ -233,8 +216,8 @@ void StudioWindow::previewRendered(quint64 id, std::shared_ptr<const Preview> pr
 void StudioWindow::applyMix() {
   const player::ChannelSet audible = switches_->audible();
   pianoRoll_->setAudible(audible);
-  if (const Preview* whole = preview())
-    playback_.setSound(Playback::Which::preview, mixAudible(whole->rendering, audible), 1);
+  if (preview() != nullptr)
+    playback_.replaceSound(Playback::Which::preview, audibleSound(preview_, audible));
   updateActions();
 }
 

@@ -43,6 +43,7 @@ void StudioWindow::showShortcuts() {
       {tr("Alt+wheel"), tr("Zoom the pitch")},
       {QStringLiteral("0"), tr("Show the whole sound")},
       {tr("Click"), tr("Move the play cursor there")},
+      {tr("Drag in the seconds"), tr("Choose a stretch to loop (L turns the loop off and on)")},
       {QStringLiteral("M / S"), tr("Mute or solo a channel (beside the piano roll)")},
   };
   for (const auto& [keys, what] : viewKeys)

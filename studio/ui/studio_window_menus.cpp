@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "studio/ui/piano_roll_view.h"
 #include "studio/ui/spectrogram_view.h"
 #include "studio/ui/studio_window.h"
+#include "studio/ui/transport_bar.h"
 
 namespace studio::ui {
 
@@ -106,19 +108,28 @@ void StudioWindow::buildEditMenu() {
 }
 
 // Space plays wherever the focus is: a window-wide shortcut goes before the
-// buttons' own use of the key; only a text field keeps it for typing.
+// buttons' own use of the key; only a text field keeps it for typing, and L
+// and the others likewise.
 void StudioWindow::buildPlayMenu() {
+  transport_ = new TransportBar(playback_, this);
+  QToolBar* bar = addToolBar(tr("Transport"));
+  bar->setObjectName(QStringLiteral("transportBar"));
+  bar->setMovable(false);
+  bar->addWidget(transport_);
   QMenu* play = menuBar()->addMenu(tr("&Play"));
-  playAction_ = play->addAction(tr("&Play / Pause"), &playback_, &Playback::togglePlay);
-  playAction_->setShortcut(QKeySequence(Qt::Key_Space));
+  playAction_ = transport_->playAction();
+  play->addAction(playAction_);
+  play->addAction(transport_->stopAction());
   abAction_ = play->addAction(tr("Switch &Original / Chip Preview"), this, [this] {
     playback_.toggleAB();
     updateActions();
   });
   abAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
   abAction_->setObjectName(QStringLiteral("switchAB"));
-  QAction* rewind = play->addAction(tr("Back to the &Start"), this, [this] { playback_.seek(0); });
-  rewind->setShortcut(QKeySequence(Qt::Key_Home));
+  play->addAction(transport_->startAction());
+  play->addAction(transport_->endAction());
+  play->addSeparator();
+  play->addAction(transport_->loopAction());
 }
 
 void StudioWindow::buildHelpMenu() {

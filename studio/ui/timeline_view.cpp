@@ -37,6 +37,13 @@ void TimelineView::setCursorTime(double seconds) {
   update();
 }
 
+void TimelineView::setLoop(double from, double to, bool looping) {
+  loopFrom_ = from;
+  loopTo_ = to;
+  looping_ = looping;
+  update();
+}
+
 void TimelineView::setLeadingRoom(int pixels) {
   if (pixels == leadingRoom_) return;
   leadingRoom_ = pixels;
@@ -68,14 +75,18 @@ void TimelineView::paintEvent(QPaintEvent*) {
   painter.save();
   painter.setClipRect(plot);
   paintContent(painter, plot);
+  painter.restore();
+  paintPitchRuler(painter);
+  paintTimeRuler(painter);
+  paintLoop(painter);
+  painter.save();
+  painter.setClipRect(plot);
   const double x = timeMapping().x(cursor_);
   if (x >= plot.left() && x <= plot.right() + 1) {
     painter.setPen(QPen(QColor(255, 80, 60), 2));
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 1));
   }
   painter.restore();
-  paintPitchRuler(painter);
-  paintTimeRuler(painter);
   if (hasFocus()) {
     painter.setPen(QPen(palette().highlight(), 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
@@ -99,6 +110,33 @@ void TimelineView::paintTimeRuler(QPainter& painter) const {
     painter.drawText(QRectF(x - spacing / 2, top + 2, spacing, kTimeRulerHeight - 2),
                      Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(tick.label));
   }
+}
+
+// The loop (or the one being dragged): a veil over the plot and a band in
+// the time ruler between its ends.
+void TimelineView::paintLoop(QPainter& painter) const {
+  const double from = dragging_ ? std::min(dragFrom_, dragTo_) : loopFrom_;
+  const double to = dragging_ ? std::max(dragFrom_, dragTo_) : loopTo_;
+  if (to <= from) return;
+  const view::TimeAxis time = timeMapping();
+  const QRect plot = plotArea();
+  const double left = std::max<double>(time.x(from), plot.left());
+  const double right = std::min<double>(time.x(to), plot.right() + 1);
+  if (right <= left) return;
+  const bool bright = looping_ || dragging_;
+  const QColor colour = bright ? QColor(70, 150, 255) : QColor(150, 150, 160);
+  QColor veil = colour;
+  veil.setAlpha(bright ? 45 : 25);
+  painter.fillRect(QRectF(left, plot.top(), right - left, plot.height()), veil);
+  QColor band = colour;
+  band.setAlpha(bright ? 150 : 90);
+  painter.fillRect(QRectF(left, plot.bottom() + 1, right - left, kTimeRulerHeight), band);
+  painter.setPen(QPen(colour, 1));
+  for (double x : {left, right}) painter.drawLine(QPointF(x, plot.top()), QPointF(x, height()));
+}
+
+double TimelineView::timeAtX(double x) const {
+  return std::clamp(timeMapping().seconds(x), 0.0, axis_.length());
 }
 
 // The C of every octave at the left of the plot, where there is room for it.
@@ -174,12 +212,37 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
 
 void TimelineView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-  const double at = std::clamp(timeMapping().seconds(event->position().x()), 0.0, axis_.length());
+  const double at = timeAtX(event->position().x());
+  // In the time ruler a drag chooses a loop; a click there still seeks.
+  if (event->position().y() > plotArea().bottom()) {
+    dragging_ = true;
+    dragFrom_ = dragTo_ = at;
+    return;
+  }
   emit seekRequested(at);
+}
+
+void TimelineView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !dragging_) return QWidget::mouseReleaseEvent(event);
+  dragging_ = false;
+  dragTo_ = timeAtX(event->position().x());
+  const view::TimeAxis time = timeMapping();
+  if (std::abs(time.x(dragTo_) - time.x(dragFrom_)) < 4)
+    emit seekRequested(dragFrom_);
+  else
+    emit loopChosen(std::min(dragFrom_, dragTo_), std::max(dragFrom_, dragTo_));
+  update();
 }
 
 void TimelineView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
+  if (dragging_) {
+    dragTo_ = timeAtX(point.x());
+    emit readOut(timeText(std::min(dragFrom_, dragTo_)) + QStringLiteral(" – ") +
+                 timeText(std::max(dragFrom_, dragTo_)));
+    update();
+    return;
+  }
   if (!plotArea().contains(point)) {
     emit readOut(QString());
     return;

@@ -33,7 +33,8 @@ class StudioRecordingsTest : public ::testing::Test {
   QString path(const std::string& name) const { return QString::fromStdString(dir_.file(name)); }
 
   std::size_t originalFrames() {
-    return window_->playback().sound(Playback::Which::original).size();
+    const auto sound = window_->playback().sound(Playback::Which::original);
+    return sound ? static_cast<std::size_t>(sound->frames()) : 0;
   }
 
   TempDir dir_;
@@ -69,7 +70,7 @@ TEST_F(StudioRecordingsTest, ALongSoundOpensAtTenMinutesAndFromAnotherStart) {
   auto* bar = window_->findChild<LongSoundBar*>(QStringLiteral("longSound"));
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return originalFrames() > 0; }, 60'000));
-  EXPECT_EQ(originalFrames(), 2u * 600u * 44'100u);  // played as stereo
+  EXPECT_EQ(originalFrames(), 600u * 44'100u);
   EXPECT_FALSE(bar->isHidden());
   const auto* notice = bar->findChild<QLabel*>(QStringLiteral("longSoundNotice"));
   EXPECT_TRUE(notice->text().contains(QStringLiteral("12:00.000"))) << notice->text().toStdString();
@@ -85,7 +86,7 @@ TEST_F(StudioRecordingsTest, ALongSoundOpensAtTenMinutesAndFromAnotherStart) {
   start->setText(QStringLiteral("11:50"));
   QTest::keyClick(start, Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return originalFrames() == 2u * 10u * 44'100u && !window_->mml().empty(); }, 120'000))
+      [&] { return originalFrames() == 10u * 44'100u && !window_->mml().empty(); }, 120'000))
       << window_->statusText().toStdString();
   EXPECT_EQ(start->text(), QStringLiteral("11:50.000"));
   EXPECT_TRUE(bar->findChild<QLabel*>(QStringLiteral("partRefusal"))->text().isEmpty());

@@ -129,7 +129,7 @@ TEST_F(StudioWorkTest, AFileThatDoesNotOpenLeavesTheWorkAsItWas) {
   openSong();
   waitForPreview();
   const std::string mml = window_->mml();
-  const std::size_t heard = window_->playback().sound(Playback::Which::preview).size();
+  const std::int64_t heard = window_->playback().sound(Playback::Which::preview)->frames();
   const struct {
     const char* name;
     std::vector<unsigned char> bytes;
@@ -154,7 +154,7 @@ TEST_F(StudioWorkTest, AFileThatDoesNotOpenLeavesTheWorkAsItWas) {
     EXPECT_FALSE(window_->statusText().contains(QLatin1Char('\n')));
     EXPECT_EQ(window_->soundPath(), path("song.wav")) << file.name;
     EXPECT_EQ(window_->mml(), mml) << file.name;
-    EXPECT_EQ(window_->playback().sound(Playback::Which::preview).size(), heard) << file.name;
+    EXPECT_EQ(window_->playback().sound(Playback::Which::preview)->frames(), heard) << file.name;
     EXPECT_EQ(window_->recentFiles(), QStringList{path("song.wav")}) << file.name;
   }
   ASSERT_TRUE(window_->exportFile(StudioWindow::Export::track));
@@ -202,7 +202,8 @@ TEST_F(StudioWorkTest, AnEditIsHeardAndAProblemIsUnderlinedWhileTheLastGoodSound
   EXPECT_TRUE(window_->modified());
   EXPECT_TRUE(window_->isWindowModified());
   waitForPreview();
-  const std::vector<std::int16_t> edited = window_->playback().sound(Playback::Which::preview);
+  const std::shared_ptr<const PlaySound> edited =
+      window_->playback().sound(Playback::Which::preview);
   EXPECT_FALSE(window_->editor().hasProblem());
 
   // An unknown command: marked at its line and column, the sound unchanged.

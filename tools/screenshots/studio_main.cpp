@@ -1,5 +1,6 @@
-// Renders the studio window with the bundled example sound analysed and a
-// slip typed into its MML text (underlined where the reader found it), at the
+// Renders the studio window with the bundled example sound analysed, a
+// stretch of it looped in the transport, and a slip typed into its MML text
+// (underlined where the reader found it), at the
 // two screen sizes it is checked at: studio-screenshots OUTPUT_DIR EXAMPLE_WAV
 // writes studio-1280x800.png and studio-1920x1080.png there. The language
 // follows LANG like the program's.
@@ -70,6 +71,12 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "studio-screenshots: the slip was not marked\n");
     return 1;
   }
+  // A loop over a stretch of the middle, the cursor inside it.
+  studio::Playback& playback = window.playback();
+  const double length = playback.length(studio::Playback::Which::preview);
+  playback.setLoop(0.3 * length, 0.55 * length);
+  playback.setLooping(true);
+  playback.seek(0.4 * length);
   const QString suffix =
       QLocale().language() == QLocale::Japanese ? QStringLiteral("-ja") : QString();
   for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
