@@ -56,11 +56,21 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "studio-screenshots: the analysis did not end\n");
     return 1;
   }
-  // A slip in the first line of notes: "V13" becomes "V1K3".
+  // A loop over a stretch of the middle, the cursor inside it; the editor
+  // follows the cursor to the lines that play there.
+  studio::Playback& playback = window.playback();
+  const double length = playback.length(studio::Playback::Which::preview);
+  playback.setLoop(0.3 * length, 0.55 * length);
+  playback.setLooping(true);
+  playback.seek(0.4 * length);
+  QCoreApplication::processEvents();
+  // A slip in a line of notes on screen: "V13" becomes "V1K3".
   studio::ui::MmlEditor& editor = window.editor();
-  for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+  const QTextBlock middle =
+      editor.cursorForPosition(QPoint(4, editor.viewport()->height() / 2)).block();
+  for (QTextBlock block = middle; block.isValid(); block = block.next()) {
     const int at = block.text().indexOf(QStringLiteral("V1"));
-    if (block.blockNumber() < 6 || at < 0) continue;
+    if (at < 0) continue;
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + at + 2);
     editor.setTextCursor(cursor);
@@ -71,12 +81,6 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "studio-screenshots: the slip was not marked\n");
     return 1;
   }
-  // A loop over a stretch of the middle, the cursor inside it.
-  studio::Playback& playback = window.playback();
-  const double length = playback.length(studio::Playback::Which::preview);
-  playback.setLoop(0.3 * length, 0.55 * length);
-  playback.setLooping(true);
-  playback.seek(0.4 * length);
   const QString suffix =
       QLocale().language() == QLocale::Japanese ? QStringLiteral("-ja") : QString();
   for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
