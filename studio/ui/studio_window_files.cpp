@@ -228,7 +228,11 @@ bool StudioWindow::exportFile(Export what) {
   if (needsTrack ? !trackReady_ : text_.empty()) return false;
   // The piano roll picture is the generator's, of the generated text.
   if (what == Export::pianoRoll && text_ != generation_.mml) {
-    showStatus(tr("The piano roll picture is made of the generated text; undo the edits first"));
+    showStatus(result_.imitate && !modified()
+                   ? tr("The piano roll picture of an imitation is drawn by tonalyx-cli --mml "
+                        "--imitate --plot")
+                   : tr("The piano roll picture is made of the generated text; undo the edits "
+                        "first"));
     return false;
   }
   const bool needsPreview =

@@ -75,6 +75,11 @@ TEST_F(StudioImitationTest, TheSwitchShowsTheToolsImitationAndGivesThePlainTextB
   EXPECT_EQ(readBytes(dir_.file("song.txt")), readBytes(tools.file("song.txt")));
   EXPECT_EQ(readBytes(dir_.file("song.waves")), readBytes(tools.file("song.waves")));
 
+  // The studio's piano roll picture is the generator's; the tool draws this one.
+  EXPECT_FALSE(window_->exportFile(StudioWindow::Export::pianoRoll));
+  EXPECT_NE(window_->statusText().indexOf(QStringLiteral("--imitate --plot")), -1)
+      << window_->statusText().toStdString();
+
   // Undone, and switched off again, the plain conversion's text comes back.
   window_->history().undo();
   EXPECT_FALSE(imitate->isChecked());
