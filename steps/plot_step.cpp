@@ -108,8 +108,8 @@ std::string imitationTitle(const imitate::ImitateSettings& s, const std::string&
                            const std::string& chip, const std::string& soundPath) {
   return fileName(mmlPath) + "  \u2014  " + chip + " imitating the sound, " +
          std::to_string(s.channels) + " channels, tempo " + std::to_string(s.tempo) + ", 1/" +
-         std::to_string(s.unit) + " s frames" + (s.detune ? ", detune" : "") + ", over " +
-         fileName(soundPath);
+         std::to_string(s.unit) + " s frames" + (s.detune ? ", detune" : "") +
+         (soundPath.empty() ? "" : ", over " + fileName(soundPath));
 }
 
 }  // namespace
@@ -265,10 +265,26 @@ std::string PlotStep::drawImitation(const imitate::ImitateSettings& settings,
       fileName(soundPath) + "  \u2014  imitated in " + fileName(mmlPath), size);
   error = view::writePng(spectrogram, spectrogramPath);
   if (!error.empty()) return fail("cannot write the picture", spectrogramPath, error);
+  return writeImitatedNotes(roll, settings, mmlPath, &sound, soundPath, rollPath);
+}
+
+std::string PlotStep::drawImitatedNotes(const view::PianoRollNotes& roll,
+                                        const imitate::ImitateSettings& settings,
+                                        const std::string& mmlPath,
+                                        const std::string& target) const {
+  return writeImitatedNotes(roll, settings, mmlPath, nullptr, {}, target);
+}
+
+std::string PlotStep::writeImitatedNotes(const view::PianoRollNotes& roll,
+                                         const imitate::ImitateSettings& settings,
+                                         const std::string& mmlPath, const view::MonoSound* under,
+                                         const std::string& soundPath,
+                                         const std::string& target) const {
   const QImage image = view::drawPianoRollPicture(
-      roll, &sound, imitationTitle(settings, mmlPath, roll.chip, soundPath), size);
-  error = view::writePng(image, rollPath);
-  if (!error.empty()) return fail("cannot write the picture", rollPath, error);
+      roll, under, imitationTitle(settings, mmlPath, roll.chip, soundPath),
+      QSize(options_.width, options_.height));
+  const std::string error = view::writePng(image, target);
+  if (!error.empty()) return fail("cannot write the picture", target, error);
   return {};
 }
 

@@ -71,12 +71,20 @@ class PlotStep {
   // (song.pianoroll.png). Returns the error line.
   std::string drawImitation(const imitate::ImitateSettings& settings, const std::string& soundPath,
                             const std::string& mmlPath) const;
+  // The notes of an imitated text alone, as a piano roll at `target`.
+  std::string drawImitatedNotes(const view::PianoRollNotes& roll,
+                                const imitate::ImitateSettings& settings,
+                                const std::string& mmlPath, const std::string& target) const;
 
  private:
   bool takeValue(const std::string& name, const std::string& value);
   std::string fail(const std::string& what, const std::string& path,
                    const std::string& reason) const;
   std::string readPictureSound(const std::string& path, view::MonoSound& sound) const;
+  std::string writeImitatedNotes(const view::PianoRollNotes& roll,
+                                 const imitate::ImitateSettings& settings,
+                                 const std::string& mmlPath, const view::MonoSound* under,
+                                 const std::string& soundPath, const std::string& target) const;
 
   std::string tool_;
   bool allowOver_;

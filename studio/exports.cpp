@@ -56,6 +56,14 @@ std::vector<std::string> exportPianoRoll(const generator::PlayedTrack& played,
   return error.empty() ? std::vector<std::string>{target} : std::vector<std::string>{};
 }
 
+std::vector<std::string> exportImitatedNotes(const view::PianoRollNotes& roll,
+                                             const imitate::ImitateSettings& settings,
+                                             const std::string& mmlPath, const std::string& target,
+                                             std::string& error) {
+  error = plotStepFor(target).drawImitatedNotes(roll, settings, mmlPath, target);
+  return error.empty() ? std::vector<std::string>{target} : std::vector<std::string>{};
+}
+
 std::string spectrogramPathFor(const std::string& trackPath) {
   return track::replaceLastCharacters(trackPath, 4, ".spectrogram.png");
 }

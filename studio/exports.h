@@ -12,7 +12,9 @@
 
 #include "analyser/analysis_job.h"
 #include "generator/conversion.h"
+#include "imitate/imitate.h"
 #include "studio/preview_render.h"
+#include "view/piano_roll_notes.h"
 
 namespace studio {
 
@@ -30,6 +32,12 @@ std::vector<std::string> exportSpectrogram(const analyser::AnalysisControls& con
 std::vector<std::string> exportPianoRoll(const generator::PlayedTrack& played,
                                          const std::string& mmlPath, const std::string& target,
                                          std::string& error);
+
+// The notes of an imitated text, drawn from its registers.
+std::vector<std::string> exportImitatedNotes(const view::PianoRollNotes& roll,
+                                             const imitate::ImitateSettings& settings,
+                                             const std::string& mmlPath, const std::string& target,
+                                             std::string& error);
 
 // The pictures' names beside the tools' outputs.
 std::string spectrogramPathFor(const std::string& trackPath);

@@ -5,6 +5,7 @@
 
 #include "generator/conversion.h"
 #include "generator/messages.h"
+#include "steps/imitate_step.h"
 #include "steps/mml_step.h"
 
 namespace studio {
@@ -25,6 +26,14 @@ Generation generateMml(const StudioSettings& settings, const std::string& trackP
   result.ok = outcome.succeeded;
   result.message = outcome.message;
   return result;
+}
+
+std::string imitationSettings(const StudioSettings& settings, int trackUnit,
+                              imitate::ImitateSettings& imitation) {
+  const std::string refusal = steps::imitateSettingsFrom(
+      generationControls(settings, "imitated.dat", trackUnit), imitation);
+  imitation.detune = settings.detune;
+  return refusal;
 }
 
 }  // namespace studio

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "generator/conversion.h"
+#include "imitate/imitate.h"
 #include "studio/studio_settings.h"
 
 namespace studio {
@@ -19,5 +20,10 @@ struct Generation {
 // Converts the track at `trackPath` (analysed at `trackUnit` frames a second)
 // into MML text beside it.
 Generation generateMml(const StudioSettings& settings, const std::string& trackPath, int trackUnit);
+
+// The imitation's settings from the panel's, as tonalyx-cli --imitate takes
+// them from its options. Returns the generator's refusal, empty when none.
+std::string imitationSettings(const StudioSettings& settings, int trackUnit,
+                              imitate::ImitateSettings& imitation);
 
 }  // namespace studio

@@ -570,11 +570,6 @@
         <translation>ピアノロール画像は生成したテキストから作ります。先に編集を元に戻して下さい</translation>
     </message>
     <message>
-        <location filename="../ui/studio_window_files.cpp"/>
-        <source>The piano roll picture of an imitation is drawn by tonalyx-cli --mml --imitate --plot</source>
-        <translation>模倣したテキストのピアノロール画像は tonalyx-cli --mml --imitate --plot で描けます</translation>
-    </message>
-    <message>
         <location filename="../ui/studio_window_files.cpp" line="225"/>
         <source>The preview is still being made; try again in a moment</source>
         <translation>プレビューを作成中です。少し待ってからもう一度どうぞ</translation>

@@ -227,12 +227,10 @@ bool StudioWindow::exportFile(Export what) {
   const bool needsTrack = what == Export::track || what == Export::spectrogram;
   if (needsTrack ? !trackReady_ : text_.empty()) return false;
   // The piano roll picture is the generator's, of the generated text.
-  if (what == Export::pianoRoll && text_ != generation_.mml) {
-    showStatus(result_.imitate && !modified()
-                   ? tr("The piano roll picture of an imitation is drawn by tonalyx-cli --mml "
-                        "--imitate --plot")
-                   : tr("The piano roll picture is made of the generated text; undo the edits "
-                        "first"));
+  // An imitation's is drawn from its text's registers.
+  const bool imitated = result_.imitate && text_ == imitator_.result().mml;
+  if (what == Export::pianoRoll && text_ != generation_.mml && !imitated) {
+    showStatus(tr("The piano roll picture is made of the generated text; undo the edits first"));
     return false;
   }
   const bool needsPreview =
@@ -263,7 +261,15 @@ bool StudioWindow::exportFile(Export what) {
                                   spectrogramPathFor(trackPathFor(sound)), error);
       break;
     case Export::pianoRoll:
-      written = exportPianoRoll(generation_.played, mmlPath(), pianoRollPathFor(mmlPath()), error);
+      if (imitated) {
+        imitate::ImitateSettings settings;
+        imitationSettings(result_, result_.unit, settings);
+        written = exportImitatedNotes(pianoRoll_->notes(), settings, mmlPath(),
+                                      pianoRollPathFor(mmlPath()), error);
+      } else {
+        written =
+            exportPianoRoll(generation_.played, mmlPath(), pianoRollPathFor(mmlPath()), error);
+      }
       break;
   }
   if (!error.empty()) {

@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "generator/settings.h"
-#include "steps/imitate_step.h"
 #include "studio/ui/channel_switches.h"
 #include "studio/ui/mml_editor.h"
 #include "studio/ui/piano_roll_view.h"
@@ -165,13 +164,11 @@ void StudioWindow::adoptText(const std::string& mml, const StudioSettings& setti
 // so that the same file and settings give the same text.
 void StudioWindow::startImitation(const StudioSettings& settings) {
   imitate::ImitateSettings imitation;
-  if (const std::string refusal = steps::imitateSettingsFrom(
-          generationControls(settings, work_.trackPath(), result_.unit), imitation);
+  if (const std::string refusal = imitationSettings(settings, result_.unit, imitation);
       !refusal.empty()) {
     showStatus(WindowTexts::generationFailed(fromUtf8(refusal)));
     return;
   }
-  imitation.detune = settings.detune;
   imitating_ = settings;
   cancellingImitation_ = false;
   progress_->setValue(0);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QUndoStack>
 #include <cmath>
 
@@ -75,10 +76,10 @@ TEST_F(StudioImitationTest, TheSwitchShowsTheToolsImitationAndGivesThePlainTextB
   EXPECT_EQ(readBytes(dir_.file("song.txt")), readBytes(tools.file("song.txt")));
   EXPECT_EQ(readBytes(dir_.file("song.waves")), readBytes(tools.file("song.waves")));
 
-  // The studio's piano roll picture is the generator's; the tool draws this one.
-  EXPECT_FALSE(window_->exportFile(StudioWindow::Export::pianoRoll));
-  EXPECT_NE(window_->statusText().indexOf(QStringLiteral("--imitate --plot")), -1)
+  // Its piano roll picture is drawn from the text's notes.
+  EXPECT_TRUE(window_->exportFile(StudioWindow::Export::pianoRoll))
       << window_->statusText().toStdString();
+  EXPECT_FALSE(QImage(path("song.pianoroll.png")).isNull());
 
   // Undone, and switched off again, the plain conversion's text comes back.
   window_->history().undo();
