@@ -1,10 +1,12 @@
 #include "imitate/channel_search.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <thread>
 
 #include "imitate/frame_cost.h"
@@ -292,6 +294,96 @@ double totalCost(const RecordingFrames& recording, const std::vector<float>& bas
   for (int f = 0; f < recording.frames; ++f)
     sum += FrameTarget(recording.at(f)).cost(base.data() + std::size_t(f) * player::kBandCount);
   return sum;
+}
+
+}  // namespace imitate
+
+namespace imitate {
+namespace {
+
+// The window's reach, in frames either side.
+constexpr int kReach = 3;
+using WindowShares = std::array<float, 2 * kReach + 1>;
+
+// The share of a frame's window power (the Hann taper squared) that falls in
+// each frame around it, offsets -kReach..kReach: the window at a frame hears
+// its neighbours too.
+WindowShares windowShares(int sixtiethsPerFrame) {
+  constexpr int kHop = player::kSamplesPerSixtieth;
+  const int frameSamples = sixtiethsPerFrame * kHop;
+  std::array<double, 2 * kReach + 1> shares{};
+  for (int k = 0; k < sixtiethsPerFrame; ++k) {
+    const int centre = k * kHop + kHop / 2;  // from the frame's first sample
+    for (int n = 0; n < player::kBandWindow; ++n) {
+      const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / player::kBandWindow);
+      const int at = centre - player::kBandWindow / 2 + n;
+      const int offset = (at >= 0 ? at : at - frameSamples + 1) / frameSamples;
+      if (offset >= -kReach && offset <= kReach) shares[offset + kReach] += w * w;
+    }
+  }
+  double total = 0;
+  for (double x : shares) total += x;
+  WindowShares result;
+  for (std::size_t i = 0; i < shares.size(); ++i) result[i] = static_cast<float>(shares[i] / total);
+  return result;
+}
+
+// Adds (sign 1) or removes (sign -1) frames [first, last) of the path to
+// `heard`, each spread over the frames its window reaches.
+void addHeard(const ChannelPath& path, int first, int last, const ChipTables& tables,
+              int sixtiethsPerFrame, const WindowShares& shares, float sign,
+              std::vector<float>& heard) {
+  const int frames = static_cast<int>(path.size());
+  BandPowers scratch;
+  for (int f = first; f < last; ++f) {
+    if (path[f].pitch < 0) continue;
+    const float* s = spectrumOf(tables, path[f], sixtiethsPerFrame, scratch);
+    const float scale = sign * static_cast<float>(tables.volumePower(path[f].volume));
+    for (int d = -kReach; d <= kReach; ++d) {
+      if (f + d < 0 || f + d >= frames) continue;
+      float* out = heard.data() + std::size_t(f + d) * player::kBandCount;
+      for (int b = 0; b < player::kBandCount; ++b)
+        out[b] = std::max(0.0f, out[b] + scale * shares[d + kReach] * s[b]);
+    }
+  }
+}
+
+double costOver(const RecordingFrames& recording, const std::vector<float>& heard, int first,
+                int last) {
+  double sum = 0;
+  for (int f = std::max(0, first); f < std::min(recording.frames, last); ++f)
+    sum += FrameTarget(recording.at(f)).cost(heard.data() + std::size_t(f) * player::kBandCount);
+  return sum;
+}
+
+}  // namespace
+
+void dropUnheardNotes(const RecordingFrames& recording, const ChipTables& tables,
+                      std::vector<ChannelPath>& paths) {
+  const int u = recording.sixtiethsPerFrame;
+  const WindowShares shares = windowShares(u);
+  std::vector<float> heard(recording.power.size(), 0.0f);
+  for (const ChannelPath& path : paths)
+    addHeard(path, 0, static_cast<int>(path.size()), tables, u, shares, 1.0f, heard);
+  for (std::size_t c = paths.size(); c-- > 1;) {
+    ChannelPath& path = paths[c];
+    const int frames = static_cast<int>(path.size());
+    for (int first = 0, last; first < frames; first = last) {
+      for (last = first + 1; last < frames && path[last].pitch == path[first].pitch &&
+                             path[last].program == path[first].program;
+           ++last) {
+      }
+      if (path[first].pitch < 0) continue;
+      const int from = first - kReach, to = last + kReach;
+      const double kept = costOver(recording, heard, from, to);
+      addHeard(path, first, last, tables, u, shares, -1.0f, heard);
+      if (costOver(recording, heard, from, to) < kept) {
+        for (int f = first; f < last; ++f) path[f] = ChannelChoice{};
+      } else {
+        addHeard(path, first, last, tables, u, shares, 1.0f, heard);
+      }
+    }
+  }
 }
 
 }  // namespace imitate
