@@ -340,7 +340,7 @@ void addHeard(const ChannelPath& path, int first, int last, const ChipTables& ta
     const float* s = spectrumOf(tables, path[f], sixtiethsPerFrame, scratch);
     const float scale = sign * static_cast<float>(tables.volumePower(path[f].volume));
     for (int d = -kReach; d <= kReach; ++d) {
-      if (f + d < 0 || f + d >= frames) continue;
+      if (f + d < 0 || f + d >= frames || shares[d + kReach] <= 0) continue;
       float* out = heard.data() + std::size_t(f + d) * player::kBandCount;
       for (int b = 0; b < player::kBandCount; ++b)
         out[b] = std::max(0.0f, out[b] + scale * shares[d + kReach] * s[b]);
@@ -348,39 +348,48 @@ void addHeard(const ChannelPath& path, int first, int last, const ChipTables& ta
   }
 }
 
-double costOver(const RecordingFrames& recording, const std::vector<float>& heard, int first,
-                int last) {
-  double sum = 0;
-  for (int f = std::max(0, first); f < std::min(recording.frames, last); ++f)
-    sum += FrameTarget(recording.at(f)).cost(heard.data() + std::size_t(f) * player::kBandCount);
-  return sum;
-}
-
 }  // namespace
 
 void dropUnheardNotes(const RecordingFrames& recording, const ChipTables& tables,
                       std::vector<ChannelPath>& paths) {
+  constexpr std::size_t kBands = player::kBandCount;
   const int u = recording.sixtiethsPerFrame;
+  const int frames = recording.frames;
   const WindowShares shares = windowShares(u);
   std::vector<float> heard(recording.power.size(), 0.0f);
   for (const ChannelPath& path : paths)
     addHeard(path, 0, static_cast<int>(path.size()), tables, u, shares, 1.0f, heard);
+  std::vector<FrameTarget> targets;
+  targets.reserve(static_cast<std::size_t>(frames));
+  std::vector<float> costs(static_cast<std::size_t>(frames));
+  for (int f = 0; f < frames; ++f) {
+    targets.emplace_back(recording.at(f));
+    costs[f] = targets[f].cost(heard.data() + f * kBands);
+  }
+  std::vector<float> saved, trial;
   for (std::size_t c = paths.size(); c-- > 1;) {
     ChannelPath& path = paths[c];
-    const int frames = static_cast<int>(path.size());
     for (int first = 0, last; first < frames; first = last) {
       for (last = first + 1; last < frames && path[last].pitch == path[first].pitch &&
                              path[last].program == path[first].program;
            ++last) {
       }
       if (path[first].pitch < 0) continue;
-      const int from = first - kReach, to = last + kReach;
-      const double kept = costOver(recording, heard, from, to);
+      const int from = std::max(0, first - kReach), to = std::min(frames, last + kReach);
+      saved.assign(heard.begin() + from * kBands, heard.begin() + to * kBands);
       addHeard(path, first, last, tables, u, shares, -1.0f, heard);
-      if (costOver(recording, heard, from, to) < kept) {
-        for (int f = first; f < last; ++f) path[f] = ChannelChoice{};
+      double kept = 0, dropped = 0;
+      trial.resize(static_cast<std::size_t>(to - from));
+      for (int f = from; f < to; ++f) {
+        kept += costs[f];
+        trial[f - from] = targets[f].cost(heard.data() + f * kBands);
+        dropped += trial[f - from];
+      }
+      if (dropped < kept) {
+        std::fill(path.begin() + first, path.begin() + last, ChannelChoice{});
+        std::copy(trial.begin(), trial.end(), costs.begin() + from);
       } else {
-        addHeard(path, first, last, tables, u, shares, 1.0f, heard);
+        std::copy(saved.begin(), saved.end(), heard.begin() + from * kBands);
       }
     }
   }
