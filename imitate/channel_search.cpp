@@ -348,9 +348,42 @@ void addHeard(const ChannelPath& path, int first, int last, const ChipTables& ta
   }
 }
 
+// A note this many times quieter (16 dB) than both notes of another
+// channel's change beside it imitates that change's splatter.
+constexpr double kSplatterPower = 40.0;
+
+// Whether frames [first, last) of channel c are a short note far quieter
+// than a clean change of another channel (a note held on either side for as
+// long as the window reaches) within the window's reach.
+bool echoesAChange(const std::vector<ChannelPath>& paths, std::size_t c, int first, int last,
+                   const ChipTables& tables) {
+  const int frames = static_cast<int>(paths[c].size());
+  if (last - first > 2 * kReach) return false;
+  double loudest = 0;
+  for (int f = first; f < last; ++f)
+    loudest = std::max(loudest, tables.volumePower(paths[c][f].volume));
+  for (std::size_t o = 0; o < paths.size(); ++o) {
+    if (o == c) continue;
+    const ChannelPath& other = paths[o];
+    for (int t = std::max(kReach, first - kReach); t <= std::min(frames - kReach, last + kReach);
+         ++t) {
+      if (other[t].pitch == other[t - 1].pitch || other[t].pitch < 0 || other[t - 1].pitch < 0)
+        continue;
+      if (loudest * kSplatterPower >=
+          std::min(tables.volumePower(other[t].volume), tables.volumePower(other[t - 1].volume)))
+        continue;
+      bool held = true;
+      for (int k = 1; held && k < kReach; ++k)
+        held = other[t - 1 - k].pitch == other[t - 1].pitch && other[t + k].pitch == other[t].pitch;
+      if (held) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-void dropUnheardNotes(const RecordingFrames& recording, const ChipTables& tables,
+void dropUnheardNotes(const RecordingFrames& recording, const ChipTables& tables, float worth,
                       std::vector<ChannelPath>& paths) {
   constexpr std::size_t kBands = player::kBandCount;
   const int u = recording.sixtiethsPerFrame;
@@ -385,7 +418,7 @@ void dropUnheardNotes(const RecordingFrames& recording, const ChipTables& tables
         trial[f - from] = targets[f].cost(heard.data() + f * kBands);
         dropped += trial[f - from];
       }
-      if (dropped < kept) {
+      if (dropped < kept + worth || echoesAChange(paths, c, first, last, tables)) {
         std::fill(path.begin() + first, path.begin() + last, ChannelChoice{});
         std::copy(trial.begin(), trial.end(), costs.begin() + from);
       } else {

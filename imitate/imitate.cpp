@@ -21,6 +21,10 @@ constexpr float kSilentRms = 32768.0f / 1000.0f;
 // Rounds of the search after the first: each channel is searched again
 // against what the others finally play.
 constexpr int kRefinements = 1;
+// At the end a note of a channel after the first must make the frames it
+// reaches closer by as much as a change of volume costs, or it goes
+// (measured: it keeps fewer faint notes at the changes of speech and drums).
+constexpr float kFinalNoteWorth = 1.0f * player::kBandCount;
 
 // One stage's share of the whole progress.
 class Stage {
@@ -108,7 +112,7 @@ RecordingFrames coarser(const RecordingFrames& recording, int factor) {
 // against all the others. On the PSG and the SCC the notes that the window's
 // blur makes superfluous are dropped after the first round, so that the
 // second does not shift the first channel's changes to make room for them,
-// and again at the end. (Measured on the FM, dropping them loses more on the
+// and again at the end, more strictly. (Measured on the FM, dropping them loses more on the
 // drum loop than it gains elsewhere: its notes change as they sound.)
 // Empty when stopped.
 std::vector<ChannelPath> searchAll(const Search& s, const ChipTables& tables,
@@ -123,7 +127,7 @@ std::vector<ChannelPath> searchAll(const Search& s, const ChipTables& tables,
   for (int n = 0; n < searches; ++n) {
     const int c = n % channels;
     if (n == channels && drop) {
-      dropUnheardNotes(s.recording, tables, paths);
+      dropUnheardNotes(s.recording, tables, 0.0f, paths);
       std::fill(base.begin(), base.end(), 0.0f);
       for (const ChannelPath& path : paths) addPath(path, tables, u, 1.0f, base);
     }
@@ -134,7 +138,7 @@ std::vector<ChannelPath> searchAll(const Search& s, const ChipTables& tables,
     if (paths[c].empty()) return {};
     addPath(paths[c], tables, u, 1.0f, base);
   }
-  if (drop) dropUnheardNotes(s.recording, tables, paths);
+  if (drop) dropUnheardNotes(s.recording, tables, kFinalNoteWorth, paths);
   return paths;
 }
 
