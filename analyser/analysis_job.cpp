@@ -21,14 +21,11 @@ namespace analyser {
 
 AnalysisSettings readAnalysisSettings(const AnalysisControls& controls) {
   AnalysisSettings settings;
-  // Tested in this order, so a later selection overrides an earlier one.
-  settings.soundingUnit = 15;
-  if (controls.unit20) settings.soundingUnit = 20;
-  if (controls.unit30) settings.soundingUnit = 30;
-  if (controls.unit60) settings.soundingUnit = 60;
+  const int unit = controls.unit;
+  settings.soundingUnit = unit == 20 || unit == 30 || unit == 60 ? unit : 15;
   settings.samplesPerFrame = 44'100 / settings.soundingUnit;
-  settings.stagger = controls.staggerOn ? 1 : 0;
-  settings.passCount = 4 - 3 * (controls.optimiseOff ? 1 : 0);
+  settings.stagger = controls.stagger ? 1 : 0;
+  settings.passCount = controls.optimise ? 4 : 1;
   return settings;
 }
 
@@ -121,8 +118,9 @@ JobOutcome Analyser::State::runJob(const AnalysisControls& controls, const Sound
   WaveLayout layout;
   if (std::string error = readSound(path, sound, file); !error.empty()) return finish(error);
   if (const WaveCheck check = parseWave(file.data, file.length, layout); !check.usable())
-    return finish(check.message,
-                  check.inAnotherForm() ? JobOutcome::soundInAnotherForm : JobOutcome::failed);
+    return finish(check.message, check.inAnotherForm() ? JobOutcome::soundInAnotherForm
+                                 : check.status == WaveStatus::tooLong ? JobOutcome::soundTooLong
+                                                                       : JobOutcome::failed);
   std::int32_t* signalBuffer = nullptr;
   std::int32_t* savedSignal = nullptr;
   if (!allocateSignal(layout.sampleCount, signalBuffer, savedSignal))

@@ -18,12 +18,10 @@ namespace analyser {
 
 // The controls as the user left them.
 struct AnalysisControls {
-  std::string pathText;     // the path field as typed
-  bool unit20 = false;      // "1/20秒" selected
-  bool unit30 = false;      // "1/30秒" selected
-  bool unit60 = false;      // "1/60秒" selected
-  bool staggerOn = true;    // "有り" of 発音ずらし selected
-  bool optimiseOff = true;  // "しない" of 最適化 selected
+  std::string pathText;   // the path field as typed
+  int unit = 15;          // frames a second, 発音単位: 15, 20, 30 or 60 (another is 15)
+  bool stagger = true;    // 発音ずらし
+  bool optimise = false;  // 最適化
 };
 
 AnalysisSettings readAnalysisSettings(const AnalysisControls& controls);
@@ -42,6 +40,7 @@ enum class JobOutcome {
   finished,            // the track file is written
   refused,             // an input check failed; its message carries the exclamation icon
   soundInAnotherForm,  // not a 16-bit 44,100 Hz PCM WAV, though maybe a sound in another form
+  soundTooLong,        // longer than ten minutes: a part of it may be analysed
   failed,              // unreadable, damaged or too long, out of memory, or not written
   stopped,             // stopped on request; nothing is written
   turnedAway,          // another job was running; no message

@@ -85,10 +85,8 @@ int runOne(const Options& options, const Job& job) {
   analyser.setLiteralMethods(job.literal);
   AnalysisControls controls;
   controls.pathText = job.path;
-  controls.unit20 = job.unit == 20;
-  controls.unit30 = job.unit == 30;
-  controls.unit60 = job.unit == 60;
-  controls.optimiseOff = !job.optimise;
+  controls.unit = job.unit;
+  controls.optimise = job.optimise;
   const auto start = std::chrono::steady_clock::now();
   const analyser::JobOutcome outcome = analyser.runAnalysisJob(controls);
   const double seconds =

@@ -48,7 +48,7 @@ class SilentHost : public testing_support::QuietHost, public generator::MessageS
 analyser::AnalysisControls controls() {
   analyser::AnalysisControls c;
   c.pathText = fixture.wav;
-  c.unit60 = true;
+  c.unit = 60;
   return c;
 }
 
@@ -82,9 +82,8 @@ bool prepare() {
   generator::Generator generator(sink);
   generator::GenerationControls c;
   c.pathText = fixture.dat;
-  c.unit15 = false;
-  c.unit60 = true;
-  c.pitchSortOn = false;
+  c.unit = 60;
+  c.pitchSort = false;
   if (generator.runConversion(c) != generator::ConversionOutcome::finished) return false;
   fixture.played = generator.lastPlayedTrack();
   return true;

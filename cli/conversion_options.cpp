@@ -29,28 +29,23 @@ bool applyConversionOption(const std::string& name, const std::string& value,
     c.compensationText = value;
   } else if (name == "source") {
     if (value != "psg" && value != "scc" && value != "fm") return false;
-    c.psg = value == "psg";
-    c.scc = value == "scc";
-    c.fm = value == "fm";
+    c.chip = value == "psg"   ? track::Chip::psg
+             : value == "scc" ? track::Chip::scc
+                              : track::Chip::fm;
   } else if (name == "channels") {
     if (value != "3" && value != "4" && value != "5") return false;
-    c.channels3 = value == "3";
-    c.channels4 = value == "4";
-    c.channels5 = value == "5";
+    c.channels = value[0] - '0';
   } else if (name == "detune" || name == "no-detune") {
-    c.detuneOff = name == "no-detune";
+    c.detune = name == "detune";
   } else if (name == "pitch-sort" || name == "no-pitch-sort") {
-    c.pitchSortOn = name == "pitch-sort";
+    c.pitchSort = name == "pitch-sort";
   }
   return true;
 }
 
 bool applyConversionUnit(const std::string& value, generator::GenerationControls& c) {
   if (value != "15" && value != "20" && value != "30" && value != "60") return false;
-  c.unit15 = value == "15";
-  c.unit20 = value == "20";
-  c.unit30 = value == "30";
-  c.unit60 = value == "60";
+  c.unit = std::stoi(value);
   return true;
 }
 

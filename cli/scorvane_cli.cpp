@@ -13,6 +13,7 @@
 #include "cli/command_line.h"
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
+#include "cli/preview_options.h"
 #include "generator/conversion.h"
 #include "generator/messages.h"
 #include "steps/mml_step.h"
@@ -80,7 +81,7 @@ std::vector<cli::OptionSpec> optionSpecs() {
                              {"version", false},
                              {"recursive", false},
                              {"jobs", true}});
-  return steps::withPreviewOptions(specs, "preview", false);
+  return cli::withPreviewOptions(specs, "preview", false);
 }
 
 struct Request {
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
   if (!line.error.empty()) return usageError(line.error);
   Request request;
   request.plot = &plot;
-  if (std::string problem = steps::takePreviewOptions(line.options, "preview", request.preview);
+  if (std::string problem = cli::takePreviewOptions(line.options, "preview", request.preview);
       !problem.empty())
     return usageError(problem);
   for (const auto& [name, value] : line.options)
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
   if (request.help) {
     std::cout << kUsage << '\n'
               << kManual << plot.help() << "\nAfter the conversion, on request:\n"
-              << steps::previewManual("preview");
+              << cli::previewManual("preview");
     return 0;
   }
   if (request.version) {

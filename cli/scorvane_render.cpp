@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/preview_options.h"
 #include "generator/settings.h"
 #include "steps/preview_step.h"
 
@@ -61,7 +62,7 @@ bool readSetting(const std::string& text, int low, int high, int& into) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<cli::OptionSpec> specs = steps::previewOptionSpecs("wav", true);
+  std::vector<cli::OptionSpec> specs = cli::previewOptionSpecs("wav", true);
   for (cli::OptionSpec spec :
        {cli::OptionSpec{"tempo", true}, cli::OptionSpec{"compensation", true},
         cli::OptionSpec{"quiet", false, 'q'}, cli::OptionSpec{"help", false, 'h'},
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   bool help = false, version = false;
   for (const auto& [name, value] : line.options) {
     std::string problem;
-    if (steps::applyPreviewOption(name, value, "wav", options, problem)) {
+    if (cli::applyPreviewOption(name, value, "wav", options, problem)) {
       if (!problem.empty()) return usageError(problem);
     } else if (name == "tempo") {
       tempoText = value;
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     }
   }
   if (help) {
-    std::cout << kUsage << '\n' << kManualHead << steps::previewManual("wav") << kManualTail;
+    std::cout << kUsage << '\n' << kManualHead << cli::previewManual("wav") << kManualTail;
     return 0;
   }
   if (version) {

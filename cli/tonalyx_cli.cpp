@@ -21,6 +21,7 @@
 #include "cli/command_line.h"
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
+#include "cli/preview_options.h"
 #include "generator/settings.h"
 #include "sound/sound_file_names.h"
 #include "sound/sound_reader.h"
@@ -183,7 +184,7 @@ std::vector<cli::OptionSpec> optionSpecs() {
   };
   const auto& conversion = cli::conversionOptionSpecs();
   specs.insert(specs.end(), conversion.begin(), conversion.end());
-  return steps::withPreviewOptions(specs, "preview", false);
+  return cli::withPreviewOptions(specs, "preview", false);
 }
 
 // Which of the options that others depend on were given, last one first.
@@ -202,15 +203,13 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
   if (name == "unit") {
     if (!cli::applyConversionUnit(value, options.conversion))
       return "--unit must be 15, 20, 30 or 60, not '" + value + "'";
-    c.unit20 = value == "20";
-    c.unit30 = value == "30";
-    c.unit60 = value == "60";
+    c.unit = std::stoi(value);  // one of the four, as --unit checked
   } else if (name == "stagger" || name == "no-stagger") {
-    c.staggerOn = name == "stagger";
+    c.stagger = name == "stagger";
     given.stagger = name;
     if (name == "stagger") given.plainOnly = name;
   } else if (name == "optimise" || name == "no-optimise") {
-    c.optimiseOff = name == "no-optimise";
+    c.optimise = name == "optimise";
     if (name == "optimise") given.plainOnly = name;
   } else if (name == "threads" || name == "jobs") {
     return cli::readCount(name, value, name == "threads" ? options.threads : options.jobs);
@@ -246,13 +245,13 @@ std::string applyOption(const std::string& name, const std::string& value, Optio
 // asked for it turns the pitch sort off, unless that too was asked for.
 std::string settleMmlDefaults(Options& options, const Given& given) {
   analyser::AnalysisControls& c = options.controls;
-  if (given.stagger.empty()) c.staggerOn = false;
-  if (!c.staggerOn || c.unit60) return {};
+  if (given.stagger.empty()) c.stagger = false;
+  if (!c.stagger || c.unit == 60) return {};
   if (given.pitchSort == "pitch-sort")
     return "--stagger and --pitch-sort do not go together below --unit 60: a staggered track "
            "cannot be pitch-sorted; give --no-pitch-sort, --no-stagger or --unit 60";
   if (given.pitchSort.empty()) {
-    options.conversion.pitchSortOn = false;
+    options.conversion.pitchSort = false;
     options.pitchSortNote = true;
   }
   return {};
@@ -290,7 +289,7 @@ Options parseOptions(int argc, const char* const* argv) {
   Options options;
   options.error = line.error;
   if (options.error.empty())
-    options.error = steps::takePreviewOptions(line.options, "preview", options.preview);
+    options.error = cli::takePreviewOptions(line.options, "preview", options.preview);
   Given given;
   for (const auto& [name, value] : line.options) {
     if (!options.error.empty()) return options;
@@ -458,9 +457,10 @@ class FilePipeline {
     if (!sound.error.empty()) return {false, sound.error, {}, {}};
     if (cli::interrupted()) return {false, analyser::kStopped, {}, {}};
     trackPath = steps::convertedTrackPath(trimmed);
-    cli::FileOutcome outcome = ended(
-        worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath}), worker);
-    if (outcome.message == analyser::kTooLong)
+    const analyser::JobOutcome job =
+        worker.analyser.runAnalysisJob(withPath(trimmed), {sound.waveBytes, trackPath});
+    cli::FileOutcome outcome = ended(job, worker);
+    if (job == analyser::JobOutcome::soundTooLong)
       outcome.advice =
           "Take a part of at most ten minutes with --start TIME and --end TIME, for example "
           "--start 12:00 --end 22:00.";
@@ -632,7 +632,7 @@ int main(int argc, char** argv) {
   if (!options.error.empty()) return usageError(options.error);
   if (options.help) {
     std::printf("%s%s%s\nWith --mml, after each conversion, on request:\n%s", kUsage, kHelp,
-                plot.help(), steps::previewManual("preview").c_str());
+                plot.help(), cli::previewManual("preview").c_str());
     return kExitSuccess;
   }
   if (options.version) {

@@ -31,18 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   controls.tempoText = kTempos[a % 6];
   controls.volumeText = std::to_string(20 + b % 181);
   controls.compensationText = std::to_string(c % 192);
-  controls.psg = (a >> 3) % 3 == 0;
-  controls.scc = (a >> 3) % 3 == 1;
-  controls.fm = (a >> 3) % 3 == 2;
-  controls.channels3 = (b >> 5) % 3 == 0;
-  controls.channels4 = (b >> 5) % 3 == 1;
-  controls.channels5 = (b >> 5) % 3 == 2;
-  controls.detuneOff = (d & 1) == 0;
-  controls.pitchSortOn = (d & 2) != 0;
-  controls.unit15 = (d >> 2) % 4 == 0;
-  controls.unit20 = (d >> 2) % 4 == 1;
-  controls.unit30 = (d >> 2) % 4 == 2;
-  controls.unit60 = (d >> 2) % 4 == 3;
+  controls.chip = static_cast<track::Chip>((a >> 3) % 3);
+  controls.channels = 3 + (b >> 5) % 3;
+  controls.detune = (d & 1) != 0;
+  controls.pitchSort = (d & 2) != 0;
+  constexpr int kUnits[] = {15, 20, 30, 60};
+  controls.unit = kUnits[(d >> 2) % 4];
 
   const std::string trackPath = scratchPath(".dat");
   std::FILE* file = std::fopen(trackPath.c_str(), "wb");

@@ -3,13 +3,14 @@
 #include <array>
 #include <cmath>
 
+#include "track/chip.h"
+#include "track/note_lengths.h"
 #include "track/path_rules.h"
 #include "track/whole_file.h"
 
 namespace generator {
 namespace {
 
-constexpr char kChannelLetters[] = "123456789abcd";
 constexpr char kNoteNames[] = "C C+D D+E F F+G G+A A+B ";
 constexpr std::array<int, 12> kNoteNameLengths = {1, 2, 1, 2, 1, 1, 2, 1, 2, 1, 2, 1};
 constexpr int kMaxChannels = 5;
@@ -20,6 +21,12 @@ double frac(double value) {
   return value - std::trunc(value);
 }
 
+// Where each channel's count of sixtieths starts: half a sixtieth in, so
+// that lengths round to the nearest sixtieth instead of down, and a
+// millionth more, so that a sum meant to be exactly one half, which binary
+// fractions may leave a hair below it, still rounds up.
+constexpr double kRoundingOffset = 0.500001;
+
 // Derived once per conversion from the settings.
 struct Timing {
   std::int32_t wholeNoteSixtieths;
@@ -29,8 +36,8 @@ struct Timing {
   double driftPerFrame;
 
   explicit Timing(const GenerationSettings& settings)
-      : wholeNoteSixtieths(14400 / settings.tempo),
-        sixtiethsPerTick(wholeNoteSixtieths / 192.0),
+      : wholeNoteSixtieths(track::sixtiethsPerWholeNote(settings.tempo)),
+        sixtiethsPerTick(wholeNoteSixtieths / double{track::kTicksPerWholeNote}),
         sixtiethsPerFrame(60 / settings.soundingUnit),
         defaultLength(static_cast<std::int32_t>(
             96.0 / settings.soundingUnit * 120.0 / wholeNoteSixtieths + 0.5)),
@@ -74,12 +81,15 @@ class Composer {
       text_ += letter(c);
       text_ += sourceString();
       appendLength(text_, timing_.defaultLength);
-      channel.overshoot = frac(settings_.compensation * timing_.sixtiethsPerTick + 0.500001);
+      channel.overshoot = frac(settings_.compensation * timing_.sixtiethsPerTick + kRoundingOffset);
       // Voice c of a staggered analysis starts this many sixtieths after voice 0.
       const std::int32_t late = c % timing_.sixtiethsPerFrame;
       if (loaded_.stagger != 0 && late > 0) {
-        const std::int32_t ticks = searchTicks(
-            late, static_cast<std::int32_t>(192.0 / timing_.wholeNoteSixtieths), channel);
+        const std::int32_t ticks =
+            searchTicks(late,
+                        static_cast<std::int32_t>(double{track::kTicksPerWholeNote} /
+                                                  timing_.wholeNoteSixtieths),
+                        channel);
         text_ += 'R';
         appendLength(text_, ticks);
         channel.overshoot = ticks * timing_.sixtiethsPerTick + channel.overshoot;
@@ -99,9 +109,11 @@ class Composer {
     for (std::int32_t frame = start; frame < start + settings_.framesPerLine; ++frame) {
       const std::int32_t sixtieths = frameSixtieths(channel);
       if (sixtieths == 0) continue;
-      const std::int32_t ticks = searchTicks(
-          sixtieths, static_cast<std::int32_t>(sixtieths * 192.0 / timing_.wholeNoteSixtieths),
-          channel);
+      const std::int32_t ticks =
+          searchTicks(sixtieths,
+                      static_cast<std::int32_t>(sixtieths * double{track::kTicksPerWholeNote} /
+                                                timing_.wholeNoteSixtieths),
+                      channel);
       channel.overshoot = frac(ticks * timing_.sixtiethsPerTick + channel.overshoot);
       channel.totalTicks += ticks;
       const EventCell cell = grid_.cell(frame, c);
@@ -130,7 +142,7 @@ class Composer {
   }
 
   bool sounding(const EventCell& cell) const {
-    return settings_.soundSource == kFm ? cell.volume >= 16 : cell.volume > 0;
+    return settings_.soundSource == Chip::fm ? cell.volume >= 16 : cell.volume > 0;
   }
 
   void writeSoundingFrame(const EventCell& cell, std::int32_t ticks, ChannelState& channel,
@@ -211,9 +223,9 @@ class Composer {
   char letter(int c) const { return channelLetter(settings_.soundSource, c); }
 
   const char* sourceString() const {
-    return settings_.soundSource == kPsg   ? " L"
-           : settings_.soundSource == kScc ? " @00L"
-                                           : " @15Q0L";
+    return settings_.soundSource == Chip::psg   ? " L"
+           : settings_.soundSource == Chip::scc ? " @00L"
+                                                : " @15Q0L";
   }
 
   const GenerationSettings& settings_;
@@ -240,9 +252,8 @@ std::string composeMml(const GenerationSettings& settings, const LoadedTrack& lo
   return Composer(settings, loaded, grid).run();
 }
 
-char channelLetter(std::int32_t soundSource, int channel) {
-  const int first = soundSource == kPsg ? 0 : soundSource == kScc ? 3 : 8;
-  return kChannelLetters[first + channel];
+char channelLetter(Chip soundSource, int channel) {
+  return track::kChannelLetters[track::firstSlot(soundSource) + channel];
 }
 
 std::string mmlPathFor(const std::string& trackPath) {

@@ -19,7 +19,7 @@ void appendNumber(std::string& text, std::int32_t value);
 void appendLength(std::string& text, std::int32_t ticks);
 
 // The letter that names channel 0..4 of the sound source in the text.
-char channelLetter(std::int32_t soundSource, int channel);
+char channelLetter(Chip soundSource, int channel);
 
 // The whole MML text for the track's frameCount and stagger.
 std::string composeMml(const GenerationSettings& settings, const LoadedTrack& loaded,

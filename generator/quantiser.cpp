@@ -24,14 +24,14 @@ std::int16_t low16(std::int32_t value) {
 // What a frequency without a note gives: silence, tuned to nothing.
 EventCell silentCell(const GenerationSettings& settings) {
   EventCell cell;
-  if (settings.detune == 1 && settings.soundSource != kFm) cell.note = 57;
+  if (settings.detune == 1 && settings.soundSource != Chip::fm) cell.note = 57;
   return cell;
 }
 
 // Chip level before the offset; each step of PSG and FM is half an octave of
 // amplitude.
-std::optional<std::int32_t> chipLevel(std::int32_t r, std::int32_t soundSource) {
-  if (soundSource == kScc) return r >> 12;
+std::optional<std::int32_t> chipLevel(std::int32_t r, Chip soundSource) {
+  if (soundSource == Chip::scc) return r >> 12;
   const auto level = truncated(std::log(static_cast<double>(r)) / std::log(2.0) * 2);
   if (!level) return std::nullopt;
   return *level - 16;
@@ -53,7 +53,7 @@ EventCell quantiseCell(double frequency, double amplitude, const GenerationSetti
   auto level = chipLevel(*r, settings.soundSource);
   if (!level) return silentCell(settings);
   std::int32_t v = std::min(*level, 15);
-  std::int32_t offset = settings.soundSource == kFm ? 16 : 0;
+  std::int32_t offset = settings.soundSource == Chip::fm ? 16 : 0;
   if (v < 0) {
     v = 0;
     offset = 0;
@@ -63,14 +63,15 @@ EventCell quantiseCell(double frequency, double amplitude, const GenerationSetti
   if (settings.detune == 0)
     cell.note = low8(*nearest);
   else
-    cell.note = settings.soundSource == kFm ? low8(*whole) : 57;
+    cell.note = settings.soundSource == Chip::fm ? low8(*whole) : 57;
   cell.volume = static_cast<std::uint8_t>(v + offset);
-  if (settings.soundSource == kFm) {
+  if (settings.soundSource == Chip::fm) {
     const auto fraction = truncated((x - *whole) * 256.0);
     cell.detuneValue = fraction ? static_cast<std::int16_t>(low8(*fraction)) : 0;
   } else {
-    const auto period =
-        truncated((111860.78125 / frequency - 254.229 - (settings.soundSource - 1)) * 8.0 + 0.5);
+    const auto period = truncated(
+        (111860.78125 / frequency - 254.229 - track::periodOffset(settings.soundSource)) * 8.0 +
+        0.5);
     if (!period) return silentCell(settings);
     cell.detuneValue = low16(*period);
   }

@@ -60,11 +60,11 @@ std::int32_t readLeadingNumber(std::string_view text) {
 
 SettingsRefusal readGenerationSettings(const GenerationControls& controls,
                                        GenerationSettings& settings, std::string& trackPath) {
-  settings.pitchSort = controls.pitchSortOn ? 1 : 0;
-  settings.detune = controls.detuneOff ? 0 : 1;
-  settings.soundSource = controls.psg ? kPsg : controls.scc ? kScc : kFm;
-  settings.channelCount = controls.channels3 ? 3 : controls.channels4 ? 4 : 5;
-  if (settings.soundSource == kPsg) settings.channelCount = 3;
+  settings.pitchSort = controls.pitchSort ? 1 : 0;
+  settings.detune = controls.detune ? 1 : 0;
+  settings.soundSource = controls.chip;
+  settings.channelCount = controls.channels == 3 || controls.channels == 4 ? controls.channels : 5;
+  if (settings.soundSource == Chip::psg) settings.channelCount = 3;
   settings.framesPerLine = settings.detune == 1 ? 5 : 15;
 
   readTempo(controls.tempoText, settings);
@@ -86,11 +86,8 @@ SettingsRefusal readGenerationSettings(const GenerationControls& controls,
 }
 
 std::int32_t selectedSoundingUnit(const GenerationControls& controls) {
-  if (controls.unit15) return 15;
-  if (controls.unit20) return 20;
-  if (controls.unit30) return 30;
-  if (controls.unit60) return 60;
-  return 15;
+  const int unit = controls.unit;
+  return unit == 20 || unit == 30 || unit == 60 ? unit : 15;
 }
 
 }  // namespace generator

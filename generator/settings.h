@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "track/chip.h"
+
 namespace generator {
 
 // The controls as the user left them.
@@ -14,16 +16,14 @@ struct GenerationControls {
   std::string tempoText = "120";       // TEMPO field
   std::string volumeText = "100";      // 音量(%) field
   std::string compensationText = "0";  // 発音補整 field
-  bool detuneOff = true;               // "無し" selected
-  bool psg = false, scc = false, fm = true;
-  bool channels3 = false, channels4 = false, channels5 = true;
-  bool unit15 = true, unit20 = false, unit30 = false, unit60 = false;
-  bool pitchSortOn = true;  // "する" selected
+  bool detune = false;                 // 発音ディチューン
+  track::Chip chip = track::Chip::fm;  // 音源
+  int channels = 5;                    // 3, 4 or 5 (another is 5); PSG always has 3
+  int unit = 15;          // 発音単位, frames a second: 15, 20, 30 or 60 (another is 15)
+  bool pitchSort = true;  // 音程ソート
 };
 
-inline constexpr std::int32_t kPsg = 1;
-inline constexpr std::int32_t kScc = 2;
-inline constexpr std::int32_t kFm = 3;
+using Chip = track::Chip;
 
 // The ranges the settings checks allow.
 inline constexpr std::int32_t kTempoMin = 75, kTempoMax = 320;
@@ -38,8 +38,8 @@ struct GenerationSettings {
   std::int32_t fineTempoGiven = 0;   // the TEMPO text holds a "/"
   std::int32_t volumePercent = 100;  // 20..200
   std::int32_t compensation = 0;     // ticks of a 192-tick whole note, 0..191
-  std::int32_t soundSource = kFm;    // kPsg, kScc or kFm
-  std::int32_t channelCount = 5;     // 3..5; always 3 for PSG
+  Chip soundSource = Chip::fm;
+  std::int32_t channelCount = 5;  // 3..5; always 3 for PSG
   std::int32_t detune = 0;
   std::int32_t framesPerLine = 15;  // 5 with detune
   std::int32_t pitchSort = 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "player/timeline.h"
+#include "track/chip.h"
+#include "track/note_lengths.h"
 
 namespace imitate {
 namespace {
@@ -13,14 +15,14 @@ constexpr char kNoteNames[12][3] = {"C",  "C+", "D",  "D+", "E",  "F",
                                     "F+", "G",  "G+", "A",  "A+", "B"};
 
 char letterOf(player::Chip chip, int channel) {
-  const int first = chip == player::Chip::psg ? 0 : chip == player::Chip::scc ? 3 : 8;
-  return player::kChannelLetters[first + channel];
+  return track::kChannelLetters[track::firstSlot(chip) + channel];
 }
 
 // The first tick at which the preview's timing reaches sixtieth s.
 class TickClock {
  public:
-  TickClock(int tempo, int compensation) : wholeNote_(14400 / tempo), compensation_(compensation) {}
+  TickClock(int tempo, int compensation)
+      : wholeNote_(track::sixtiethsPerWholeNote(tempo)), compensation_(compensation) {}
   std::int64_t tickOf(std::int64_t s) {
     // S rises by at most one sixtieth a tick (a whole note is at most 192
     // sixtieths), so stepping on from the last answer finds the first.

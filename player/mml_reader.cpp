@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include "track/note_lengths.h"
+
 namespace player {
 
 int channelSlot(char letter) {
@@ -172,9 +174,9 @@ class LineReader {
     }
     const std::size_t start = at_;
     const std::int64_t value = readDigits();
-    if (value < 1 || value > 192 || 192 % value != 0)
+    if (value < 1 || value > track::kTicksPerWholeNote || track::kTicksPerWholeNote % value != 0)
       return fail(start, "note value " + std::to_string(value) + " does not divide 192");
-    int total = static_cast<int>(192 / value);
+    int total = static_cast<int>(track::kTicksPerWholeNote / value);
     int addition = total;
     while (at_ < line_.size() && line_[at_] == '.') {
       if (addition % 2 != 0) return fail(at_, "this dot's half is not a whole tick");

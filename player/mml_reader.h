@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "track/chip.h"
+
 namespace player {
 
-enum class Chip { psg, scc, fm };
-
-// The thirteen channel letters, in this order: 1-3 PSG, 4-8 SCC, 9 a-d FM.
-inline constexpr int kChannelSlots = 13;
-inline constexpr char kChannelLetters[kChannelSlots + 1] = "123456789abcd";
+using Chip = track::Chip;
+using track::kChannelLetters;
+using track::kChannelSlots;
 
 // The slot of a channel letter (either case), -1 for any other character.
 int channelSlot(char letter);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "track/note_lengths.h"
+
 namespace player {
 namespace {
 
@@ -77,8 +79,10 @@ std::uint8_t Timeline::initialProgram(int index) const {
 }
 
 std::int64_t sixtiethOfTick(std::int64_t tick, std::int64_t wholeNote, int compensation) {
-  return (2 * (tick + compensation) * wholeNote + 192) / 384 -
-         (2 * std::int64_t{compensation} * wholeNote + 192) / 384;
+  // Each rounded to the nearest sixtieth: (2 x ticks x w + 192) / 384.
+  constexpr std::int64_t ticks = track::kTicksPerWholeNote;
+  return (2 * (tick + compensation) * wholeNote + ticks) / (2 * ticks) -
+         (2 * std::int64_t{compensation} * wholeNote + ticks) / (2 * ticks);
 }
 
 Pitch pitchOf(Chip chip, int note, bool detuned, int detune) {
@@ -113,7 +117,7 @@ double frequencyOf(Chip chip, Pitch pitch) {
 
 std::string buildTimeline(const MmlSong& song, const TimingSettings& settings,
                           const std::string& name, Timeline& timeline) {
-  const std::int64_t wholeNote = 14400 / settings.tempo;
+  const std::int64_t wholeNote = track::sixtiethsPerWholeNote(settings.tempo);
   std::int64_t total = 0;
   for (const MmlStream& stream : song.streams)
     total = std::max(total, sixtiethOfTick(stream.endTick, wholeNote, settings.compensation));

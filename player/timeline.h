@@ -43,7 +43,7 @@ struct Timeline {
   std::uint8_t initialProgram(int index) const;
 };
 
-// Sixtieth at which tick `tick` starts, for w = 14400 / tempo.
+// Sixtieth at which tick `tick` starts, for w = track::sixtiethsPerWholeNote(tempo).
 std::int64_t sixtiethOfTick(std::int64_t tick, std::int64_t wholeNote, int compensation);
 
 // The register values of a note on a chip (period, or F-number and block).

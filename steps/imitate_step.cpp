@@ -27,9 +27,7 @@ std::string imitateSettingsFrom(const generator::GenerationControls& controls,
           generator::readGenerationSettings(checked, read, ignoredPath);
       refusal.refused())
     return refusal.message;
-  settings.chip = read.soundSource == generator::kPsg   ? player::Chip::psg
-                  : read.soundSource == generator::kScc ? player::Chip::scc
-                                                        : player::Chip::fm;
+  settings.chip = read.soundSource;
   settings.channels = read.channelCount;
   settings.tempo = read.tempo;
   settings.compensation = read.compensation;

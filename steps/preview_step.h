@@ -1,22 +1,19 @@
 #pragma once
-// The chip preview step that scorvane-cli (after a conversion) and
-// scorvane-render share: its options, and the code that renders one MML text
-// and writes the WAV, the stems and the VGM log beside it. The same text and
-// settings give the same bytes from both tools.
+// The chip preview step that the tools (scorvane-cli after a conversion,
+// scorvane-render) and the studio share: the code that lays out and renders
+// one MML text and writes the WAV, the stems and the VGM log beside it. The
+// same text and settings give the same bytes from each of them.
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
 #include "player/mixer.h"
 #include "player/timeline.h"
 #include "steps/file_outcome.h"
 
 namespace steps {
-
-using cli::OptionSpec;
 
 struct PreviewOptions {
   bool wav = false;  // --preview or --wav
@@ -29,27 +26,6 @@ struct PreviewOptions {
   std::string wavesPath;  // scorvane-render only
   bool any() const { return wav || vgm || stems || !comparePath.empty(); }
 };
-
-// The options of the step; `wavOption` is "preview" or "wav".
-std::vector<OptionSpec> previewOptionSpecs(const std::string& wavOption, bool withWaves);
-
-// `specs` followed by the step's options.
-std::vector<OptionSpec> withPreviewOptions(std::vector<OptionSpec> specs,
-                                           const std::string& wavOption, bool withWaves);
-
-// Moves the step's options out of `options` into `preview`; returns the
-// problem of a value that is not understood (a usage error), empty if none.
-std::string takePreviewOptions(std::vector<std::pair<std::string, std::string>>& options,
-                               const std::string& wavOption, PreviewOptions& preview);
-
-// Takes `name` if it is a preview option. `problem` is set for a value that
-// is not understood (a usage error).
-bool applyPreviewOption(const std::string& name, const std::string& value,
-                        const std::string& wavOption, PreviewOptions& options,
-                        std::string& problem);
-
-// The manual's section on the step's options.
-std::string previewManual(const std::string& wavOption);
 
 struct PreviewRun {
   int tempo = 120;

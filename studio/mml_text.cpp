@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "player/mml_reader.h"
+#include "track/note_lengths.h"
 
 namespace studio {
 namespace {
@@ -46,7 +47,7 @@ MmlLayout layOutMml(const std::string& text, int tempo, int compensation) {
     return layout;
   }
   layout.ok = true;
-  const std::int64_t wholeNote = 14400 / tempo;
+  const std::int64_t wholeNote = track::sixtiethsPerWholeNote(tempo);
   for (const player::MmlStream& stream : song.streams) {
     ChannelLines channel;
     for (const player::MmlLineStart& start : stream.lines) {

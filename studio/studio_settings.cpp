@@ -18,11 +18,9 @@ analyser::AnalysisControls analysisControls(const StudioSettings& settings,
                                             const std::string& wavePath) {
   analyser::AnalysisControls controls;
   controls.pathText = wavePath;
-  controls.unit20 = settings.unit == 20;
-  controls.unit30 = settings.unit == 30;
-  controls.unit60 = settings.unit == 60;
-  controls.staggerOn = settings.stagger;
-  controls.optimiseOff = !settings.optimise;
+  controls.unit = settings.unit;
+  controls.stagger = settings.stagger;
+  controls.optimise = settings.optimise;
   return controls;
 }
 
@@ -35,18 +33,11 @@ generator::GenerationControls generationControls(const StudioSettings& settings,
   if (!settings.fineTempoText.empty()) controls.tempoText += "/" + settings.fineTempoText;
   controls.volumeText = settings.volumeText;
   controls.compensationText = settings.compensationText;
-  controls.detuneOff = !settings.detune;
-  controls.psg = settings.chip == Chip::psg;
-  controls.scc = settings.chip == Chip::scc;
-  controls.fm = settings.chip == Chip::fm;
-  controls.channels3 = settings.channels == 3;
-  controls.channels4 = settings.channels == 4;
-  controls.channels5 = settings.channels == 5;
-  controls.unit15 = trackUnit == 15;
-  controls.unit20 = trackUnit == 20;
-  controls.unit30 = trackUnit == 30;
-  controls.unit60 = trackUnit == 60;
-  controls.pitchSortOn = settings.pitchSort && pitchSortAllowed(settings);
+  controls.detune = settings.detune;
+  controls.chip = settings.chip;
+  controls.channels = settings.channels;
+  controls.unit = trackUnit;
+  controls.pitchSort = settings.pitchSort && pitchSortAllowed(settings);
   return controls;
 }
 

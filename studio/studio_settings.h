@@ -7,10 +7,11 @@
 
 #include "analyser/analysis_job.h"
 #include "generator/settings.h"
+#include "track/chip.h"
 
 namespace studio {
 
-enum class Chip { psg, scc, fm };
+using Chip = track::Chip;
 
 struct StudioSettings {
   // Analysis.

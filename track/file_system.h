@@ -9,7 +9,9 @@
 
 namespace track::fs {
 
-// Paths of this many bytes or more are never opened.
+// Paths of this many bytes or more are never opened: the file routines have
+// always kept a path in 260 bytes, its terminating zero among them (the
+// classic MAX_PATH), and a longer one gets the message it always got.
 inline constexpr std::size_t kMaxPathBytes = 260;
 
 enum class OpenStatus { ok, notFound, failed };

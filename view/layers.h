@@ -14,10 +14,15 @@
 
 namespace view {
 
+// How far below its peak a spectrogram is shown, in dB: deep enough for the
+// quiet partials the analyser still follows, while the rounding noise of
+// 16-bit samples (about 96 dB down) stays in the darkest colour.
+inline constexpr float kShownRangeDb = 80;
+
 // The levels shown: from `top` down `range` dB; quieter ones take the darkest colour.
 struct LevelRange {
   float top = 0;
-  float range = 80;
+  float range = kShownRangeDb;
 };
 
 // One colour per voice and per channel, apart from each other and from the

@@ -11,20 +11,21 @@ namespace {
 // What a cell sounds: its note, refined by the detune value where there is one.
 double pitchOf(const generator::EventCell& cell, const generator::GenerationSettings& settings) {
   if (settings.detune == 0) return cell.note;
-  if (settings.soundSource == generator::kFm) return cell.note + cell.detuneValue / 256.0;
+  if (settings.soundSource == generator::Chip::fm) return cell.note + cell.detuneValue / 256.0;
   // PSG and SCC: the detune value is the tone period in eighths, less the
   // period of A4, as the quantiser worked it out.
-  const double period = cell.detuneValue / 8.0 + 254.229 + (settings.soundSource - 1);
+  const double period =
+      cell.detuneValue / 8.0 + 254.229 + track::periodOffset(settings.soundSource);
   if (!(period > 0)) return cell.note;
   return 57.0 + 12.0 * std::log2(111860.78125 / period / 440.0);
 }
 
-bool sounds(const generator::EventCell& cell, std::int32_t source) {
-  return source == generator::kFm ? cell.volume >= 16 : cell.volume > 0;
+bool sounds(const generator::EventCell& cell, generator::Chip source) {
+  return source == generator::Chip::fm ? cell.volume >= 16 : cell.volume > 0;
 }
 
-double loudnessOf(std::uint8_t volume, std::int32_t source) {
-  return source == generator::kFm ? (volume - 15) / 16.0 : volume / 15.0;
+double loudnessOf(std::uint8_t volume, generator::Chip source) {
+  return source == generator::Chip::fm ? (volume - 15) / 16.0 : volume / 15.0;
 }
 
 }  // namespace
@@ -33,9 +34,9 @@ PianoRollNotes collectNotes(const generator::PlayedTrack& played) {
   const generator::GenerationSettings& settings = played.settings;
   PianoRollNotes roll;
   roll.channels = std::min(settings.channelCount, kMaxChannels);
-  roll.chip = settings.soundSource == generator::kPsg   ? "PSG"
-              : settings.soundSource == generator::kScc ? "SCC"
-                                                        : "FM";
+  roll.chip = settings.soundSource == generator::Chip::psg   ? "PSG"
+              : settings.soundSource == generator::Chip::scc ? "SCC"
+                                                             : "FM";
   const int unit = settings.soundingUnit > 0 ? settings.soundingUnit : 15;
   const double frameSeconds = 1.0 / unit;
   roll.seconds = played.frameCount * frameSeconds;

@@ -29,7 +29,7 @@ void paintSpectrogram(QPainter& painter, const ChartLayout& layout, const MonoSo
   request.high = layout.frequency.high;
   request.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   const Spectrogram spectrogram = computeSpectrogram(sound, request);
-  const LevelRange levels{spectrogram.peak, 80};
+  const LevelRange levels{spectrogram.peak, kShownRangeDb};
   painter.drawImage(layout.plot.topLeft(), spectrogramImage(spectrogram, levels));
   paintColourBar(painter, layout, levels.top, levels.range);
 }

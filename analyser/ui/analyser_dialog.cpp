@@ -79,11 +79,12 @@ ProgressDialog* AnalyserDialog::progressDialog() const {
 AnalysisControls AnalyserDialog::controls() const {
   AnalysisControls controls;
   controls.pathText = path_->text().toStdString();
-  controls.unit20 = unit20_->isChecked();
-  controls.unit30 = unit30_->isChecked();
-  controls.unit60 = unit60_->isChecked();
-  controls.staggerOn = staggerOn_->isChecked();
-  controls.optimiseOff = optimiseOff_->isChecked();
+  controls.unit = unit60_->isChecked()   ? 60
+                  : unit30_->isChecked() ? 30
+                  : unit20_->isChecked() ? 20
+                                         : 15;
+  controls.stagger = staggerOn_->isChecked();
+  controls.optimise = !optimiseOff_->isChecked();
   return controls;
 }
 

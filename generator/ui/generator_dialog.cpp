@@ -95,18 +95,17 @@ GenerationControls GeneratorDialog::controls() const {
   controls.tempoText = tempo_->text().toStdString();
   controls.volumeText = volume_->text().toStdString();
   controls.compensationText = compensation_->text().toStdString();
-  controls.detuneOff = detuneOff_->isChecked();
-  controls.psg = psg_->isChecked();
-  controls.scc = scc_->isChecked();
-  controls.fm = fm_->isChecked();
-  controls.channels3 = channels3_->isChecked();
-  controls.channels4 = channels4_->isChecked();
-  controls.channels5 = channels5_->isChecked();
-  controls.unit15 = unit15_->isChecked();
-  controls.unit20 = unit20_->isChecked();
-  controls.unit30 = unit30_->isChecked();
-  controls.unit60 = unit60_->isChecked();
-  controls.pitchSortOn = pitchSortOn_->isChecked();
+  controls.detune = !detuneOff_->isChecked();
+  controls.chip = psg_->isChecked()   ? track::Chip::psg
+                  : scc_->isChecked() ? track::Chip::scc
+                                      : track::Chip::fm;
+  controls.channels = channels3_->isChecked() ? 3 : channels4_->isChecked() ? 4 : 5;
+  controls.unit = unit15_->isChecked()   ? 15
+                  : unit20_->isChecked() ? 20
+                  : unit30_->isChecked() ? 30
+                  : unit60_->isChecked() ? 60
+                                         : 15;
+  controls.pitchSort = pitchSortOn_->isChecked();
   return controls;
 }
 

@@ -60,7 +60,7 @@ void SpectrogramView::refresh() {
   std::shared_ptr<const view::MonoSound> sound = sound_;
   task_.start([this, sound, request]() -> LatestTask::Finish {
     const view::Spectrogram spectrogram = view::computeSpectrogram(*sound, request);
-    QImage image = view::spectrogramImage(spectrogram, {spectrogram.peak, 80});
+    QImage image = view::spectrogramImage(spectrogram, {spectrogram.peak, view::kShownRangeDb});
     return [this, sound, request, image = std::move(image)] {
       if (sound != sound_) return;  // another sound was opened meanwhile
       image_ = image;

@@ -71,7 +71,7 @@ struct JobFixture : ::testing::Test {
   AnalysisControls fast(const std::string& path) {
     AnalysisControls controls;
     controls.pathText = path;
-    controls.unit60 = true;
+    controls.unit = 60;
     return controls;
   }
 
@@ -86,17 +86,22 @@ struct JobFixture : ::testing::Test {
   Analyser analyser{host, clock};
 };
 
-TEST(ReadAnalysisSettings, LaterUnitsOverrideEarlierOnes) {
+TEST(ReadAnalysisSettings, UnitsOutsideTheFourAreFifteenths) {
   AnalysisControls controls;
   EXPECT_EQ(readAnalysisSettings(controls).soundingUnit, 15);
   EXPECT_EQ(readAnalysisSettings(controls).samplesPerFrame, 2940);
   EXPECT_EQ(readAnalysisSettings(controls).stagger, 1);
   EXPECT_EQ(readAnalysisSettings(controls).passCount, 1);
-  controls.unit20 = controls.unit30 = true;
-  EXPECT_EQ(readAnalysisSettings(controls).soundingUnit, 30);
-  controls.unit60 = true;
-  controls.staggerOn = false;
-  controls.optimiseOff = false;
+  const auto unitOf = [](int unit) {
+    AnalysisControls chosen;
+    chosen.unit = unit;
+    return readAnalysisSettings(chosen).soundingUnit;
+  };
+  for (const int unit : {20, 30}) EXPECT_EQ(unitOf(unit), unit);
+  for (const int unit : {0, 16, 61, -60}) EXPECT_EQ(unitOf(unit), 15) << unit;
+  controls.unit = 60;
+  controls.stagger = false;
+  controls.optimise = true;
   const AnalysisSettings s = readAnalysisSettings(controls);
   EXPECT_EQ(s.soundingUnit, 60);
   EXPECT_EQ(s.samplesPerFrame, 735);
@@ -135,7 +140,7 @@ TEST_F(JobFixture, RecordsFollowTheFramesAndASecondJobReplacesTheFile) {
   for (int i = 0; i < 2205; ++i)
     samples[i] = static_cast<std::int16_t>(10'000 * std::sin(6.2831853071796 * 1'000 * i / 44'100));
   AnalysisControls controls = fast(writeWave("tone.wav", samples));
-  controls.staggerOn = false;
+  controls.stagger = false;
   analyser.runAnalysisJob(controls);
   ASSERT_EQ(onlyMessage().text, kFinished);
 
@@ -151,8 +156,7 @@ TEST_F(JobFixture, RecordsFollowTheFramesAndASecondJobReplacesTheFile) {
   EXPECT_EQ(track::readTrailer(file.data(), 4).staggerOff, 1);
   EXPECT_EQ(track::readTrailer(file.data(), 4).storedUnit, 60);
 
-  controls.unit60 = false;
-  controls.unit30 = true;
+  controls.unit = 30;
   analyser.runAnalysisJob(controls);
   file = readBytes(dir.file("tone.dat"));
   ASSERT_EQ(file.size(), 3u * 64);
@@ -238,7 +242,7 @@ TEST(JobMemory, ShortageEndsTheJobAndReleasesEveryBlock) {
   shape.samples = {1};
   writeBytes(dir.file("one.wav"), buildWave(shape));
   AnalysisControls controls;
-  controls.unit60 = true;
+  controls.unit = 60;
 
   controls.pathText = dir.file("one.wav");  // the second signal block does not fit
   analyser.runAnalysisJob(controls);
@@ -312,7 +316,7 @@ TEST_F(JobFixture, FirstRefreshCountsEveryEstimationOfTheJob) {
   clock.advanceEachReading(101);
   clock.countsPerReading = 1'000;  // 1 ms per estimation
   AnalysisControls controls = fast(writeWave("a.wav"));
-  controls.optimiseOff = false;
+  controls.optimise = true;
   analyser.runAnalysisJob(controls);
   ASSERT_EQ(host.updates.size(), 24u);
   EXPECT_DOUBLE_EQ(host.updates.front(), (24 * 1'000.0 + 999'999) / 1'000'000);
@@ -404,7 +408,7 @@ TEST(JobSequence, EveryJobWritesWhatAFreshAnalyserWrites) {
   const auto jobOn = [&](Analyser& analyser, const std::string& name, bool unit60) {
     AnalysisControls controls;
     controls.pathText = dir.file(name);
-    controls.unit60 = unit60;
+    controls.unit = unit60 ? 60 : 15;
     analyser.runAnalysisJob(controls);
     return readBytes(dir.file(name.substr(0, 1) + ".dat"));
   };

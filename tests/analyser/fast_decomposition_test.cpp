@@ -199,7 +199,7 @@ TEST(FastJob, WritesTheSameTrackFileWhateverTheEngine) {
   writeStereoWave(path, speechThenMusic(0.25));
   AnalysisControls controls;
   controls.pathText = path;
-  controls.unit30 = true;
+  controls.unit = 30;
 
   auto run = [&](auto configure) {
     QuietHost host;

@@ -184,8 +184,9 @@ TEST(ParseWave, TenMinutesIsTheLimit) {
     ASSERT_EQ(head.size(), header);
     std::copy(head.begin(), head.end(), buffer.begin());
     WaveLayout layout;
-    EXPECT_EQ(parseWave(buffer.data(), header + c.dataBytes, layout).message, c.error)
-        << c.dataBytes;
+    const WaveCheck check = parseWave(buffer.data(), header + c.dataBytes, layout);
+    EXPECT_EQ(check.message, c.error) << c.dataBytes;
+    EXPECT_EQ(check.status, *c.error == '\0' ? WaveStatus::usable : WaveStatus::tooLong);
     if (*c.error == '\0') {
       EXPECT_EQ(layout.sampleCount, c.sampleCount);
     }

@@ -42,9 +42,8 @@ class Conversion : public ::testing::Test {
   }
   GenerationControls psg(const std::string& name) const {
     GenerationControls controls = controlsFor(name);
-    controls.fm = false;
-    controls.psg = true;
-    controls.pitchSortOn = false;
+    controls.chip = Chip::psg;
+    controls.pitchSort = false;
     return controls;
   }
 
@@ -93,13 +92,10 @@ TEST_F(Conversion, WritesTheStaggeredSccExample) {
   for (int pair = 0; pair < 4; ++pair) fixture.hold(pair, kSccLevel10, kA4);
   fixture.write(dir.file("scc.dat"));
   GenerationControls controls = controlsFor("scc.dat");
-  controls.fm = false;
-  controls.scc = true;
-  controls.channels5 = false;
-  controls.channels4 = true;
-  controls.unit15 = false;
-  controls.unit20 = true;
-  controls.pitchSortOn = false;
+  controls.chip = Chip::scc;
+  controls.channels = 4;
+  controls.unit = 20;
+  controls.pitchSort = false;
   EXPECT_EQ(convert(controls),
             "4 @00L%5\r\n5 @00L%5R%1\r\n6 @00L%5R%3\r\n7 @00L%5\r\n\r\n"
             "4 V10O4A%72\r\n5 V10O4A%72\r\n6 V10O4A%72\r\n7 V10O4A%72\r\n"
@@ -127,10 +123,9 @@ TEST_F(Conversion, WritesTheFmDetuneExample) {
       .voice(1, 0, kFmLevel10, 9083)
       .write(dir.file("fm.dat"));
   GenerationControls controls = controlsFor("fm.dat");
-  controls.detuneOff = false;
-  controls.unit15 = false;
-  controls.unit30 = true;
-  controls.pitchSortOn = false;
+  controls.detune = true;
+  controls.unit = 30;
+  controls.pitchSort = false;
   EXPECT_EQ(convert(controls),
             "9 @15Q0L%3\r\na @15Q0L%3\r\nb @15Q0L%3\r\nc @15Q0L%3\r\nd @15Q0L%3\r\n\r\n"
             "9 V10@\\128O5A@\\140AR%10\r\na R%16\r\nb R%16\r\nc R%16\r\nd R%16\r\n"
@@ -147,7 +142,7 @@ TEST_F(Conversion, PitchSortKeepsEachChannelOnItsVoice) {
   }
   fixture.write(dir.file("swap.dat"));
   GenerationControls controls = psg("swap.dat");
-  controls.pitchSortOn = true;
+  controls.pitchSort = true;
   const std::string text = convert(controls);
   EXPECT_NE(text.find("1 V12O4A%96\r\n2 V8O5C%96\r\n3 R%96\r\n"), std::string::npos) << text;
 }
@@ -258,10 +253,8 @@ TEST_F(Conversion, ConvertsADamagedTrackWithoutHarm) {
   for (const bool detune : {false, true}) {
     for (const int source : {0, 1, 2}) {
       GenerationControls controls = controlsFor("damaged.dat");
-      controls.detuneOff = !detune;
-      controls.psg = source == 0;
-      controls.scc = source == 1;
-      controls.fm = source == 2;
+      controls.detune = detune;
+      controls.chip = static_cast<Chip>(source);
       const std::string text = convert(controls);
       // Read back as the chip preview reads it: every command and value in
       // range, one stream per channel of the source, all of the same length.
@@ -292,7 +285,7 @@ TEST_F(Conversion, ConvertsTheLongestTrackWithFiveChannelsAndDetune) {
                     1100 + 700 * pair + 13 * ((frame * (pair + 3)) % 97));
   fixture.write(dir.file("long.dat"));
   GenerationControls controls = controlsFor("long.dat");
-  controls.detuneOff = false;
+  controls.detune = true;
   const std::string text = convert(controls);
 
   std::size_t lines = 0;

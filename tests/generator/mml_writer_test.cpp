@@ -33,10 +33,9 @@ TEST(AppendNumber, WritesSignedDecimalsOfAtMostTenCharacters) {
 
 // A hand-made event grid and the text the writer makes of it.
 struct Sketch {
-  Sketch(std::int32_t source, std::int32_t frames, std::int32_t unit = 15,
-         std::int32_t tempo = 120) {
+  Sketch(Chip source, std::int32_t frames, std::int32_t unit = 15, std::int32_t tempo = 120) {
     settings.soundSource = source;
-    settings.channelCount = source == kPsg ? 3 : 5;
+    settings.channelCount = source == Chip::psg ? 3 : 5;
     settings.soundingUnit = unit;
     settings.tempo = tempo;
     settings.fineTempo = tempo * 1000;
@@ -87,12 +86,12 @@ TEST(MmlWriter, DefaultLengthIsTheNominalTicksPerFrame) {
                {75, 15, 4},   {75, 20, 3},   {75, 30, 2},  {75, 60, 1},
                {320, 15, 17}, {320, 20, 13}, {320, 30, 9}, {320, 60, 4}};
   for (const auto& c : cases)
-    EXPECT_EQ(Sketch(kPsg, 1, c.unit, c.tempo).line(0), "1 L%" + std::to_string(c.length))
+    EXPECT_EQ(Sketch(Chip::psg, 1, c.unit, c.tempo).line(0), "1 L%" + std::to_string(c.length))
         << c.tempo << " 1/" << c.unit;
 }
 
 TEST(MmlWriter, FramesLastSixSixSevenSixSevenTicksAtTempo120) {
-  Sketch sketch(kPsg, 15);
+  Sketch sketch(Chip::psg, 15);
   for (std::int32_t frame = 0; frame < 15; ++frame)
     sketch.sound(frame, frame + 1, 0, frame % 2 == 0 ? 57 : 59, 12);
   EXPECT_EQ(sketch.line(4), "1 V12O4ABA%7BA%7BAB%7AB%7ABA%7BA%7");
@@ -100,20 +99,20 @@ TEST(MmlWriter, FramesLastSixSixSevenSixSevenTicksAtTempo120) {
 }
 
 TEST(MmlWriter, NamesEveryPitchClass) {
-  Sketch sketch(kPsg, 15);
+  Sketch sketch(Chip::psg, 15);
   for (std::int32_t frame = 0; frame < 12; ++frame)
     sketch.sound(frame, frame + 1, 0, 48 + frame, 12);
   EXPECT_EQ(sketch.line(4), "1 V12O4CC+D%7D+E%7FF+G%7G+A%7A+BR%20");
 }
 
 TEST(MmlWriter, MergesHeldNotesAndRestsUntilAVolumeChangeOrASilence) {
-  Sketch sketch(kPsg, 15);
+  Sketch sketch(Chip::psg, 15);
   sketch.sound(0, 2, 0, 57, 12).sound(2, 4, 0, 57, 13).sound(5, 6, 0, 57, 13);
   EXPECT_EQ(sketch.line(4), "1 V12O4A%12V13A%13R%7AR%58");
 }
 
 TEST(MmlWriter, VolumeAndOctaveStayInForceAcrossLines) {
-  Sketch sketch(kPsg, 30);
+  Sketch sketch(Chip::psg, 30);
   sketch.sound(0, 30, 0, 57, 12).sound(0, 30, 1, 5, 12);  // octave 0 needs no "O"
   const auto lines = sketch.lines();
   ASSERT_EQ(lines.size(), 13u);
@@ -124,7 +123,7 @@ TEST(MmlWriter, VolumeAndOctaveStayInForceAcrossLines) {
 }
 
 TEST(MmlWriter, CompletesTheLastLineWithSilentFrames) {
-  Sketch sketch(kPsg, 16);
+  Sketch sketch(Chip::psg, 16);
   const auto lines = sketch.lines();
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[4], "1 R%96");
@@ -133,7 +132,7 @@ TEST(MmlWriter, CompletesTheLastLineWithSilentFrames) {
 }
 
 TEST(MmlWriter, StaggeredChannelsOpenWithRestsAndCloseLevel) {
-  Sketch five(kFm, 15);
+  Sketch five(Chip::fm, 15);
   five.loaded.stagger = 1;
   const auto lines = five.lines();
   ASSERT_EQ(lines.size(), 16u);
@@ -149,8 +148,8 @@ TEST(MmlWriter, StaggeredChannelsOpenWithRestsAndCloseLevel) {
   EXPECT_EQ(lines[14], "c R%3  ;TOTAL R%103");
   EXPECT_EQ(lines[15], "d R%7  ;TOTAL R%103");
 
-  Sketch three(kPsg, 15);    // reference channel 3 does not exist: channel 2 serves
-  three.loaded.stagger = 5;  // any non-zero value counts
+  Sketch three(Chip::psg, 15);  // reference channel 3 does not exist: channel 2 serves
+  three.loaded.stagger = 5;     // any non-zero value counts
   EXPECT_EQ(three.line(9), "3 R%3  ;TOTAL R%102");
 }
 
@@ -160,7 +159,7 @@ TEST(MmlWriter, ClosingRestIsAThirtiethOfASecondRoundedDown) {
   } cases[] = {{75, 2},  {112, 2}, {113, 3}, {149, 3}, {150, 4}, {187, 4}, {188, 5},
                {224, 5}, {225, 6}, {262, 6}, {263, 7}, {299, 7}, {300, 8}, {320, 8}};
   for (const auto& c : cases) {
-    const std::string footer = Sketch(kPsg, 1, 15, c.tempo).line(7);
+    const std::string footer = Sketch(Chip::psg, 1, 15, c.tempo).line(7);
     EXPECT_EQ(footer.substr(0, footer.find(' ', 2)), "1 R%" + std::to_string(c.closing)) << c.tempo;
   }
 }
@@ -168,11 +167,11 @@ TEST(MmlWriter, ClosingRestIsAThirtiethOfASecondRoundedDown) {
 TEST(MmlWriter, FineTempoShortensOrLengthensAFrameByASixtieth) {
   // Tempo 75: a tick is one sixtieth. Fine tempo 80,000 drifts a quarter
   // sixtieth per 1/15-s frame: frames 4, 8 and 12 last 3 sixtieths.
-  EXPECT_EQ(Sketch(kPsg, 15, 15, 75).sound(0, 15, 0, 57, 12).line(4), "1 V12O4A%60");
-  EXPECT_EQ(Sketch(kPsg, 15, 15, 75).sound(0, 15, 0, 57, 12).fineTempo(80000).line(4),
+  EXPECT_EQ(Sketch(Chip::psg, 15, 15, 75).sound(0, 15, 0, 57, 12).line(4), "1 V12O4A%60");
+  EXPECT_EQ(Sketch(Chip::psg, 15, 15, 75).sound(0, 15, 0, 57, 12).fineTempo(80000).line(4),
             "1 V12O4A%57");
   // At 1/60 s frame 16 lasts nothing and leaves no trace.
-  Sketch sixtieths(kPsg, 30, 60, 75);
+  Sketch sixtieths(Chip::psg, 30, 60, 75);
   for (std::int32_t frame = 0; frame < 30; ++frame)
     sixtieths.sound(frame, frame + 1, 0, 48 + frame % 12, 12);
   sixtieths.fineTempo(80000);
@@ -181,13 +180,13 @@ TEST(MmlWriter, FineTempoShortensOrLengthensAFrameByASixtieth) {
   // Tempo 85 at 80,000 drifts the other way: frames 4, 8 and 12 last 5
   // sixtieths, 63 in the line. A tick is 169/192 sixtieth, and the ticks
   // written reach the sixtieths from an overshoot of one half: ceil(62.5 × 192 / 169).
-  EXPECT_EQ(Sketch(kPsg, 15, 15, 85).sound(0, 15, 0, 57, 12).fineTempo(80000).line(4),
+  EXPECT_EQ(Sketch(Chip::psg, 15, 15, 85).sound(0, 15, 0, 57, 12).fineTempo(80000).line(4),
             "1 V12O4A%72");
-  EXPECT_EQ(Sketch(kPsg, 15, 15, 85).sound(0, 15, 0, 57, 12).line(4), "1 V12O4A%68");
+  EXPECT_EQ(Sketch(Chip::psg, 15, 15, 85).sound(0, 15, 0, 57, 12).line(4), "1 V12O4A%68");
 }
 
 TEST(MmlWriter, AFineTempoOfExactlyTheTempoChangesNothing) {
-  Sketch plain(kScc, 40, 20, 133);
+  Sketch plain(Chip::scc, 40, 20, 133);
   plain.sound(0, 40, 0, 60, 9).sound(3, 17, 2, 70, 4);
   Sketch fine = plain;
   fine.fineTempo(133000);
@@ -195,7 +194,7 @@ TEST(MmlWriter, AFineTempoOfExactlyTheTempoChangesNothing) {
 }
 
 TEST(MmlWriter, DetuneWritesItsCommandForEverySoundingFrame) {
-  Sketch sketch(kFm, 2, 30);
+  Sketch sketch(Chip::fm, 2, 30);
   sketch.settings.detune = 1;
   sketch.settings.framesPerLine = 5;
   sketch.grid.cell(0, 0) = {69, 26, -5};

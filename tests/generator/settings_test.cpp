@@ -124,10 +124,9 @@ TEST(ReadGenerationSettings, FillsTheRecordFromTheControls) {
   controls.volumeText = "150";
   controls.compensationText = "12";
   controls.pathText = "dir/song.DAT  ";
-  controls.detuneOff = false;
-  controls.fm = false;
-  controls.psg = true;  // five channels stay selected
-  controls.pitchSortOn = false;
+  controls.detune = true;
+  controls.chip = Chip::psg;  // five channels stay selected
+  controls.pitchSort = false;
   GenerationSettings settings;
   std::string path;
   ASSERT_FALSE(readGenerationSettings(controls, settings, path).refused());
@@ -137,7 +136,7 @@ TEST(ReadGenerationSettings, FillsTheRecordFromTheControls) {
   EXPECT_EQ(settings.fineTempoGiven, 1);
   EXPECT_EQ(settings.volumePercent, 150);
   EXPECT_EQ(settings.compensation, 12);
-  EXPECT_EQ(settings.soundSource, kPsg);
+  EXPECT_EQ(settings.soundSource, Chip::psg);
   EXPECT_EQ(settings.channelCount, 3);
   EXPECT_EQ(settings.detune, 1);
   EXPECT_EQ(settings.framesPerLine, 5);
@@ -146,14 +145,12 @@ TEST(ReadGenerationSettings, FillsTheRecordFromTheControls) {
   controls = GenerationControls{};
   controls.pathText = "song.dat";
   controls.tempoText = "99";
-  controls.scc = true;
-  controls.fm = false;
-  controls.channels5 = false;
-  controls.channels4 = true;
+  controls.chip = Chip::scc;
+  controls.channels = 4;
   ASSERT_FALSE(readGenerationSettings(controls, settings, path).refused());
   EXPECT_EQ(settings.fineTempo, 99000);
   EXPECT_EQ(settings.fineTempoGiven, 0);
-  EXPECT_EQ(settings.soundSource, kScc);
+  EXPECT_EQ(settings.soundSource, Chip::scc);
   EXPECT_EQ(settings.channelCount, 4);
   EXPECT_EQ(settings.detune, 0);
   EXPECT_EQ(settings.framesPerLine, 15);
@@ -161,17 +158,26 @@ TEST(ReadGenerationSettings, FillsTheRecordFromTheControls) {
 }
 
 TEST(ReadGenerationSettings, SoundingUnitComesFromItsGroup) {
-  GenerationControls controls;
-  EXPECT_EQ(selectedSoundingUnit(controls), 15);
-  controls.unit15 = false;
-  controls.unit20 = true;
-  EXPECT_EQ(selectedSoundingUnit(controls), 20);
-  controls.unit20 = false;
-  controls.unit30 = true;
-  EXPECT_EQ(selectedSoundingUnit(controls), 30);
-  controls.unit30 = false;
-  controls.unit60 = true;
-  EXPECT_EQ(selectedSoundingUnit(controls), 60);
+  EXPECT_EQ(selectedSoundingUnit(GenerationControls{}), 15);
+  const auto unitOf = [](int unit) {
+    GenerationControls controls;
+    controls.unit = unit;
+    return selectedSoundingUnit(controls);
+  };
+  for (const int unit : {15, 20, 30, 60}) EXPECT_EQ(unitOf(unit), unit);
+  for (const int unit : {0, 16, 61}) EXPECT_EQ(unitOf(unit), 15) << unit;
+}
+
+TEST(ReadGenerationSettings, ChannelsOutsideTheThreeAreFive) {
+  GenerationSettings settings;
+  std::string path;
+  for (const int channels : {0, 2, 6, -4}) {
+    GenerationControls controls;
+    controls.pathText = "a.dat";
+    controls.channels = channels;
+    ASSERT_FALSE(readGenerationSettings(controls, settings, path).refused());
+    EXPECT_EQ(settings.channelCount, 5) << channels;
+  }
 }
 
 }  // namespace

@@ -60,11 +60,11 @@ TEST(StudioSettings, PitchSortIsRefusedOnlyOnStaggeredVoices) {
   for (int unit : {15, 20, 30}) {
     settings.unit = unit;
     EXPECT_FALSE(pitchSortAllowed(settings)) << unit;
-    EXPECT_FALSE(generationControls(settings, "a.dat", unit).pitchSortOn) << unit;
+    EXPECT_FALSE(generationControls(settings, "a.dat", unit).pitchSort) << unit;
   }
   settings.unit = 60;
   EXPECT_TRUE(pitchSortAllowed(settings));
-  EXPECT_TRUE(generationControls(settings, "a.dat", 60).pitchSortOn);
+  EXPECT_TRUE(generationControls(settings, "a.dat", 60).pitchSort);
 }
 
 TEST(StudioSettings, ControlsAreTheWindowsControlsForTheSameChoices) {
@@ -79,19 +79,18 @@ TEST(StudioSettings, ControlsAreTheWindowsControlsForTheSameChoices) {
 
   const analyser::AnalysisControls analysis = analysisControls(settings, "s.wav");
   EXPECT_EQ(analysis.pathText, "s.wav");
-  EXPECT_TRUE(analysis.unit30);
-  EXPECT_FALSE(analysis.unit20 || analysis.unit60);
-  EXPECT_FALSE(analysis.staggerOn);
-  EXPECT_FALSE(analysis.optimiseOff);
+  EXPECT_EQ(analysis.unit, 30);
+  EXPECT_FALSE(analysis.stagger);
+  EXPECT_TRUE(analysis.optimise);
 
   // The generator reads the unit the track was made with, not the panel's.
   const generator::GenerationControls g = generationControls(settings, "s.dat", 20);
   EXPECT_EQ(g.tempoText, "150/150500");
-  EXPECT_TRUE(g.scc && !g.psg && !g.fm);
-  EXPECT_TRUE(g.channels4 && !g.channels3 && !g.channels5);
-  EXPECT_FALSE(g.detuneOff);
-  EXPECT_TRUE(g.unit20 && !g.unit15 && !g.unit30 && !g.unit60);
-  EXPECT_TRUE(g.pitchSortOn);
+  EXPECT_EQ(g.chip, Chip::scc);
+  EXPECT_EQ(g.channels, 4);
+  EXPECT_TRUE(g.detune);
+  EXPECT_EQ(g.unit, 20);
+  EXPECT_TRUE(g.pitchSort);
 
   settings.fineTempoText.clear();
   EXPECT_EQ(generationControls(settings, "s.dat", 20).tempoText, "150");

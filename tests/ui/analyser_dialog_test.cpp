@@ -164,10 +164,9 @@ TEST_F(AnalyserDialogTest, RadioButtonsSelectWithinTheirOwnGroup) {
   for (int id : {1005, 1006, 1007, 1009, 1011}) EXPECT_FALSE(radio(id)->isChecked()) << id;
 
   const AnalysisControls controls = dialog_.controls();
-  EXPECT_TRUE(controls.unit60);
-  EXPECT_FALSE(controls.unit20 || controls.unit30);
-  EXPECT_FALSE(controls.staggerOn);
-  EXPECT_FALSE(controls.optimiseOff);
+  EXPECT_EQ(controls.unit, 60);
+  EXPECT_FALSE(controls.stagger);
+  EXPECT_TRUE(controls.optimise);
 }
 
 TEST_F(AnalyserDialogTest, EnterAndEscapeNeverPressAButtonNorCloseTheWindow) {

@@ -154,9 +154,11 @@ TEST_F(GeneratorDialogTest, RadioButtonsSelectWithinTheirOwnGroup) {
   }
 
   const GenerationControls controls = dialog_.controls();
-  EXPECT_FALSE(controls.detuneOff);
-  EXPECT_TRUE(controls.psg && controls.channels3 && controls.unit60);
-  EXPECT_FALSE(controls.fm || controls.channels5 || controls.unit15 || controls.pitchSortOn);
+  EXPECT_TRUE(controls.detune);
+  EXPECT_EQ(controls.chip, track::Chip::psg);
+  EXPECT_EQ(controls.channels, 3);
+  EXPECT_EQ(controls.unit, 60);
+  EXPECT_FALSE(controls.pitchSort);
 }
 
 TEST_F(GeneratorDialogTest, EnterPressesTheFocusedButtonOrClosesThroughOk) {

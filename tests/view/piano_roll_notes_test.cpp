@@ -8,10 +8,10 @@
 
 namespace {
 
-generator::PlayedTrack played(std::int32_t source, std::int32_t unit, bool staggered) {
+generator::PlayedTrack played(generator::Chip source, std::int32_t unit, bool staggered) {
   generator::PlayedTrack track;
   track.settings.soundSource = source;
-  track.settings.channelCount = source == generator::kPsg ? 3 : 5;
+  track.settings.channelCount = source == generator::Chip::psg ? 3 : 5;
   track.settings.soundingUnit = unit;
   track.frameCount = 6;
   track.staggered = staggered;
@@ -20,7 +20,7 @@ generator::PlayedTrack played(std::int32_t source, std::int32_t unit, bool stagg
 }
 
 TEST(PianoRollNotes, HeldFramesMergeAndSilentOnesAreLeftOut) {
-  generator::PlayedTrack track = played(generator::kFm, 15, false);
+  generator::PlayedTrack track = played(generator::Chip::fm, 15, false);
   for (int f : {0, 1, 2}) track.grid.cell(f, 0) = {57, 31, 0};
   track.grid.cell(3, 0) = {57, 20, 0};  // quieter: a note of its own
   track.grid.cell(5, 0) = {60, 16, 0};  // the quietest FM volume still sounds
@@ -42,7 +42,7 @@ TEST(PianoRollNotes, HeldFramesMergeAndSilentOnesAreLeftOut) {
 }
 
 TEST(PianoRollNotes, StaggeredChannelsStartLateAsTheTextHasThem) {
-  generator::PlayedTrack track = played(generator::kPsg, 20, true);
+  generator::PlayedTrack track = played(generator::Chip::psg, 20, true);
   for (int c = 0; c < 3; ++c) track.grid.cell(0, c) = {57, 15, 0};
   const view::PianoRollNotes roll = view::collectNotes(track);
   EXPECT_EQ(std::string(roll.letters.data(), 3), "123");
@@ -53,13 +53,13 @@ TEST(PianoRollNotes, StaggeredChannelsStartLateAsTheTextHasThem) {
 TEST(PianoRollNotes, DetuneGivesThePitchTheChipSounds) {
   // The quantiser's cells for a pitch between notes come back as that pitch.
   const double pitch = 57.3;
-  for (std::int32_t source : {generator::kPsg, generator::kScc, generator::kFm}) {
+  for (generator::Chip source : {generator::Chip::psg, generator::Chip::scc, generator::Chip::fm}) {
     generator::PlayedTrack track = played(source, 15, false);
     track.settings.detune = 1;
     track.grid.cell(0, 0) = generator::quantiseCell(view::noteHertz(pitch), 65535, track.settings);
     const view::PianoRollNotes roll = view::collectNotes(track);
-    ASSERT_EQ(roll.notes[0].size(), 1u) << source;
-    EXPECT_NEAR(roll.notes[0][0].note, pitch, 0.02) << source;
+    ASSERT_EQ(roll.notes[0].size(), 1u) << static_cast<int>(source);
+    EXPECT_NEAR(roll.notes[0][0].note, pitch, 0.02) << static_cast<int>(source);
   }
 }
 
