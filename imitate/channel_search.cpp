@@ -1,10 +1,12 @@
 #include "imitate/channel_search.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <thread>
 
 #include "imitate/frame_cost.h"
@@ -292,6 +294,138 @@ double totalCost(const RecordingFrames& recording, const std::vector<float>& bas
   for (int f = 0; f < recording.frames; ++f)
     sum += FrameTarget(recording.at(f)).cost(base.data() + std::size_t(f) * player::kBandCount);
   return sum;
+}
+
+}  // namespace imitate
+
+namespace imitate {
+namespace {
+
+// The window's reach, in frames either side.
+constexpr int kReach = 3;
+using WindowShares = std::array<float, 2 * kReach + 1>;
+
+// The share of a frame's window power (the Hann taper squared) that falls in
+// each frame around it, offsets -kReach..kReach: the window at a frame hears
+// its neighbours too.
+WindowShares windowShares(int sixtiethsPerFrame) {
+  constexpr int kHop = player::kSamplesPerSixtieth;
+  const int frameSamples = sixtiethsPerFrame * kHop;
+  std::array<double, 2 * kReach + 1> shares{};
+  for (int k = 0; k < sixtiethsPerFrame; ++k) {
+    const int centre = k * kHop + kHop / 2;  // from the frame's first sample
+    for (int n = 0; n < player::kBandWindow; ++n) {
+      const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / player::kBandWindow);
+      const int at = centre - player::kBandWindow / 2 + n;
+      const int offset = (at >= 0 ? at : at - frameSamples + 1) / frameSamples;
+      if (offset >= -kReach && offset <= kReach) shares[offset + kReach] += w * w;
+    }
+  }
+  double total = 0;
+  for (double x : shares) total += x;
+  WindowShares result;
+  for (std::size_t i = 0; i < shares.size(); ++i) result[i] = static_cast<float>(shares[i] / total);
+  return result;
+}
+
+// Adds (sign 1) or removes (sign -1) frames [first, last) of the path to
+// `heard`, each spread over the frames its window reaches.
+void addHeard(const ChannelPath& path, int first, int last, const ChipTables& tables,
+              int sixtiethsPerFrame, const WindowShares& shares, float sign,
+              std::vector<float>& heard) {
+  const int frames = static_cast<int>(path.size());
+  BandPowers scratch;
+  for (int f = first; f < last; ++f) {
+    if (path[f].pitch < 0) continue;
+    const float* s = spectrumOf(tables, path[f], sixtiethsPerFrame, scratch);
+    const float scale = sign * static_cast<float>(tables.volumePower(path[f].volume));
+    for (int d = -kReach; d <= kReach; ++d) {
+      if (f + d < 0 || f + d >= frames || shares[d + kReach] <= 0) continue;
+      float* out = heard.data() + std::size_t(f + d) * player::kBandCount;
+      for (int b = 0; b < player::kBandCount; ++b)
+        out[b] = std::max(0.0f, out[b] + scale * shares[d + kReach] * s[b]);
+    }
+  }
+}
+
+// A note this many times quieter (16 dB) than both notes of another
+// channel's change beside it imitates that change's splatter.
+constexpr double kSplatterPower = 40.0;
+
+// Whether frames [first, last) of channel c are a short note far quieter
+// than a clean change of another channel (a note held on either side for as
+// long as the window reaches) within the window's reach.
+bool echoesAChange(const std::vector<ChannelPath>& paths, std::size_t c, int first, int last,
+                   const ChipTables& tables) {
+  const int frames = static_cast<int>(paths[c].size());
+  if (last - first > 2 * kReach) return false;
+  double loudest = 0;
+  for (int f = first; f < last; ++f)
+    loudest = std::max(loudest, tables.volumePower(paths[c][f].volume));
+  for (std::size_t o = 0; o < paths.size(); ++o) {
+    if (o == c) continue;
+    const ChannelPath& other = paths[o];
+    for (int t = std::max(kReach, first - kReach); t <= std::min(frames - kReach, last + kReach);
+         ++t) {
+      if (other[t].pitch == other[t - 1].pitch || other[t].pitch < 0 || other[t - 1].pitch < 0)
+        continue;
+      if (loudest * kSplatterPower >=
+          std::min(tables.volumePower(other[t].volume), tables.volumePower(other[t - 1].volume)))
+        continue;
+      bool held = true;
+      for (int k = 1; held && k < kReach; ++k)
+        held = other[t - 1 - k].pitch == other[t - 1].pitch && other[t + k].pitch == other[t].pitch;
+      if (held) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void dropUnheardNotes(const RecordingFrames& recording, const ChipTables& tables, float worth,
+                      std::vector<ChannelPath>& paths) {
+  constexpr std::size_t kBands = player::kBandCount;
+  const int u = recording.sixtiethsPerFrame;
+  const int frames = recording.frames;
+  const WindowShares shares = windowShares(u);
+  std::vector<float> heard(recording.power.size(), 0.0f);
+  for (const ChannelPath& path : paths)
+    addHeard(path, 0, static_cast<int>(path.size()), tables, u, shares, 1.0f, heard);
+  std::vector<FrameTarget> targets;
+  targets.reserve(static_cast<std::size_t>(frames));
+  std::vector<float> costs(static_cast<std::size_t>(frames));
+  for (int f = 0; f < frames; ++f) {
+    targets.emplace_back(recording.at(f));
+    costs[f] = targets[f].cost(heard.data() + f * kBands);
+  }
+  std::vector<float> saved, trial;
+  for (std::size_t c = paths.size(); c-- > 1;) {
+    ChannelPath& path = paths[c];
+    for (int first = 0, last; first < frames; first = last) {
+      for (last = first + 1; last < frames && path[last].pitch == path[first].pitch &&
+                             path[last].program == path[first].program;
+           ++last) {
+      }
+      if (path[first].pitch < 0) continue;
+      const int from = std::max(0, first - kReach), to = std::min(frames, last + kReach);
+      saved.assign(heard.begin() + from * kBands, heard.begin() + to * kBands);
+      addHeard(path, first, last, tables, u, shares, -1.0f, heard);
+      double kept = 0, dropped = 0;
+      trial.resize(static_cast<std::size_t>(to - from));
+      for (int f = from; f < to; ++f) {
+        kept += costs[f];
+        trial[f - from] = targets[f].cost(heard.data() + f * kBands);
+        dropped += trial[f - from];
+      }
+      if (dropped < kept + worth || echoesAChange(paths, c, first, last, tables)) {
+        std::fill(path.begin() + first, path.begin() + last, ChannelChoice{});
+        std::copy(trial.begin(), trial.end(), costs.begin() + from);
+      } else {
+        std::copy(saved.begin(), saved.end(), heard.begin() + from * kBands);
+      }
+    }
+  }
 }
 
 }  // namespace imitate

@@ -45,6 +45,17 @@ ChannelPath searchChannel(const ChannelSearch& search, const std::vector<float>&
 void addPath(const ChannelPath& path, const ChipTables& tables, int sixtiethsPerFrame, float sign,
              std::vector<float>& base);
 
+// Takes out the notes of channels after the first that do not make the
+// frames closer to the recording by more than `worth` once the window's blur
+// is heard: the search scores each frame as if its settings sounded alone in
+// the window, so at a change, where the recording's window hears both notes,
+// it fills other channels with short notes that the preview's window then
+// blurs a second time. Short notes far quieter than a clean change of
+// another channel beside them go too: they imitate the change's splatter,
+// which the preview makes by itself and the blurred sum does not predict.
+void dropUnheardNotes(const RecordingFrames& recording, const ChipTables& tables, float worth,
+                      std::vector<ChannelPath>& paths);
+
 // The total cost of the frames with `base` sounding.
 double totalCost(const RecordingFrames& recording, const std::vector<float>& base);
 

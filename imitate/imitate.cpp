@@ -21,6 +21,10 @@ constexpr float kSilentRms = 32768.0f / 1000.0f;
 // Rounds of the search after the first: each channel is searched again
 // against what the others finally play.
 constexpr int kRefinements = 1;
+// At the end a note of a channel after the first must make the frames it
+// reaches closer by as much as a change of volume costs, or it goes
+// (measured: it keeps fewer faint notes at the changes of speech and drums).
+constexpr float kFinalNoteWorth = 1.0f * player::kBandCount;
 
 // One stage's share of the whole progress.
 class Stage {
@@ -105,23 +109,36 @@ RecordingFrames coarser(const RecordingFrames& recording, int factor) {
 }
 
 // Searches every channel in turn against the ones before it, then each again
-// against all the others. Empty when stopped.
+// against all the others. On the PSG and the SCC the notes that the window's
+// blur makes superfluous are dropped after the first round, so that the
+// second does not shift the first channel's changes to make room for them,
+// and again at the end, more strictly. (Measured on the FM, dropping them loses more on the
+// drum loop than it gains elsewhere: its notes change as they sound.)
+// Empty when stopped.
 std::vector<ChannelPath> searchAll(const Search& s, const ChipTables& tables,
                                    const std::vector<std::vector<int>>& programs,
                                    const Stage& stage, int refinements = kRefinements) {
   const int channels = static_cast<int>(programs.size());
+  const int u = s.recording.sixtiethsPerFrame;
+  const bool drop = tables.chip() != player::Chip::fm;
   std::vector<float> base(s.recording.power.size(), 0.0f);
   std::vector<ChannelPath> paths(static_cast<std::size_t>(channels));
   const int searches = channels * (1 + refinements);
   for (int n = 0; n < searches; ++n) {
     const int c = n % channels;
-    if (!paths[c].empty()) addPath(paths[c], tables, s.recording.sixtiethsPerFrame, -1.0f, base);
+    if (n == channels && drop) {
+      dropUnheardNotes(s.recording, tables, 0.0f, paths);
+      std::fill(base.begin(), base.end(), 0.0f);
+      for (const ChannelPath& path : paths) addPath(path, tables, u, 1.0f, base);
+    }
+    if (!paths[c].empty()) addPath(paths[c], tables, u, -1.0f, base);
     const ChannelSearch search{s.recording, s.silent, tables, programs[c], s.threads};
     paths[c] = searchChannel(search, base,
                              [&](double done) { return stage.report((n + done) / searches); });
     if (paths[c].empty()) return {};
-    addPath(paths[c], tables, s.recording.sixtiethsPerFrame, 1.0f, base);
+    addPath(paths[c], tables, u, 1.0f, base);
   }
+  if (drop) dropUnheardNotes(s.recording, tables, kFinalNoteWorth, paths);
   return paths;
 }
 
